@@ -1,0 +1,64 @@
+#pragma once
+// AudioSource plays an AudioClip on its object: the clip (optionally looping) plus one-shots
+// layered over it and over each other, all sharing the source's volume. With no sound device
+// everything still works silently: clip lengths are known and isPlaying follows play, stop and
+// the clip's length.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/io/AudioClip.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+public:
+    ~AudioSource() override;
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    float volume() const { return _volume; }
+    void SetVolume(float volume);
+    // Plays the clip from its start.
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    // Plays a clip once over whatever is playing.
+    void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
+    // One-shots that are still sounding.
+    int activeOneShots() const;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    struct Voice {
+        int channel = -1;          // mixer channel, -1 without a sound device
+        double endsAt = 0;         // unscaled time when it ends (silent mode)
+        std::shared_ptr<AudioClip> clip;
+        float scale = 1;
+    };
+    void Prune() const;
+    float _volume = 1;
+    bool _playing = false;
+    Voice _main;
+    mutable std::vector<Voice> _oneShots;
+};
+
+// The mixer: opened once at start-up. With no sound device the game runs silently and says so
+// in one log line. Keeps a history of what was played, for tests and scripted runs.
+class AudioSystem {
+public:
+    static bool Open();
+    static void Close();
+    static bool available();
+    struct Played {
+        std::string clip;
+        bool oneShot;
+    };
+    static std::vector<Played>& history();
+};
+
+}  // namespace engine

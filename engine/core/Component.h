@@ -1,0 +1,127 @@
+#pragma once
+// Component is a piece of behaviour or data on a GameObject. The object owns its components;
+// the engine calls their lifecycle steps in the frame order of the engine:
+//   Awake (once, when its object is first active; after the scene builder or template recipe
+//   that made it has finished setting fields), OnEnable, Start (before its first Update),
+//   FixedUpdate, Update, LateUpdate, OnGUI, OnDisable, OnDestroy,
+// and the pointer and trigger handlers. A step is called only if the component overrides it:
+// the base versions note that they were reached and the engine stops calling them.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct PointerEventData;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return _gameObject; }
+    Transform* transform() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    // Ends the routine; a handle of an ended or stopped routine does nothing.
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // The class name without its namespace, as the UI dump lists it ("ItemController").
+    std::string TypeName() const;
+
+    // Step flags, one bit per overridable step.
+    enum Step : uint32_t {
+        kUpdate = 1u << 0,
+        kFixedUpdate = 1u << 1,
+        kLateUpdate = 1u << 2,
+        kOnGUI = 1u << 3,
+        kPointerDown = 1u << 4,
+        kDrag = 1u << 5,
+        kPointerUp = 1u << 6,
+        kPointerEnter = 1u << 7,
+        kTriggerExit = 1u << 8,
+        kPointerExit = 1u << 9,
+    };
+    bool Overrides(Step step) const { return (_steps & step) != 0; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() { _steps &= ~kUpdate; }
+    virtual void FixedUpdate() { _steps &= ~kFixedUpdate; }
+    virtual void LateUpdate() { _steps &= ~kLateUpdate; }
+    virtual void OnGUI() { _steps &= ~kOnGUI; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnPointerDown(PointerEventData&) { _steps &= ~kPointerDown; }
+    virtual void OnDrag(PointerEventData&) { _steps &= ~kDrag; }
+    virtual void OnPointerUp(PointerEventData&) { _steps &= ~kPointerUp; }
+    virtual void OnPointerEnter(PointerEventData&) { _steps &= ~kPointerEnter; }
+    virtual void OnPointerExit(PointerEventData&) { _steps &= ~kPointerExit; }
+    virtual void OnTriggerExit2D(Collider2D&) { _steps &= ~kTriggerExit; }
+
+private:
+    friend class GameObject;
+    friend struct Lifecycle;
+    GameObject* _gameObject = nullptr;
+    uint32_t _steps = ~0u;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _destroyed = false;
+};
+
+// The engine's access to the protected steps. Only engine code calls through it.
+struct Lifecycle {
+    static void Awake(Component& c);
+    static void Enable(Component& c);
+    static void Disable(Component& c);
+    static void Start(Component& c);
+    static void Update(Component& c) { c.Update(); }
+    static void FixedUpdate(Component& c) { c.FixedUpdate(); }
+    static void LateUpdate(Component& c) { c.LateUpdate(); }
+    static void OnGUI(Component& c) { c.OnGUI(); }
+    static void Destroy(Component& c);
+    static bool awoken(const Component& c) { return c._awoken; }
+    static bool started(const Component& c) { return c._started; }
+    // Each returns false when the component turned out not to handle the event.
+    static bool PointerDown(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerDown), [&] { c.OnPointerDown(e); }); }
+    static bool Drag(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kDrag), [&] { c.OnDrag(e); }); }
+    static bool PointerUp(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerUp), [&] { c.OnPointerUp(e); }); }
+    static bool PointerEnter(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerEnter), [&] { c.OnPointerEnter(e); }); }
+    static bool PointerExit(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerExit), [&] { c.OnPointerExit(e); }); }
+    static bool TriggerExit(Component& c, Collider2D& other) { return Call(c, kStep(Component::kTriggerExit), [&] { c.OnTriggerExit2D(other); }); }
+
+private:
+    static constexpr uint32_t kStep(Component::Step s) { return s; }
+    template <class F>
+    static bool Call(Component& c, uint32_t step, F&& f) {
+        if (!(c._steps & step)) return false;
+        f();
+        return (c._steps & step) != 0;
+    }
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+template <class T>
+T* engine::Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}

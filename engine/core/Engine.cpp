@@ -1,0 +1,106 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+int Engine::AddHook(FramePhase phase, Hook hook) {
+    int id = _nextId++;
+    _hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    _hooks.erase(std::remove_if(_hooks.begin(), _hooks.end(), [&](auto& e) { return e.id == id; }), _hooks.end());
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    // A hook may add hooks; those run from the next frame.
+    const size_t count = _hooks.size();
+    for (size_t i = 0; i < count && i < _hooks.size(); ++i)
+        if (_hooks[i].phase == phase) _hooks[i].hook();
+}
+
+namespace {
+template <class F>
+void ForEachLive(F&& f) {
+    World& w = World::Get();
+    // Components made during this pass are left for the next frame.
+    const size_t count = w.components().size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = w.components()[i];
+        if (c) f(*c);
+    }
+}
+}  // namespace
+
+void Engine::StartComponents() {
+    ForEachLive([](Component& c) {
+        if (!Lifecycle::started(c) && Lifecycle::awoken(c) && c.isActiveAndEnabled()) Lifecycle::Start(c);
+    });
+}
+
+void Engine::RunFrame() {
+    _frameRequested = false;
+    Time::BeginFrame();
+    RunPhase(FramePhase::Input);
+
+    // Fixed steps follow game time: none while the time scale is 0.
+    while (_fixedTime + Time::fixedDeltaTime() <= Time::time() + 1e-9) {
+        _fixedTime += Time::fixedDeltaTime();
+        ForEachLive([](Component& c) {
+            if (Lifecycle::started(c) && c.isActiveAndEnabled() && c.Overrides(Component::kFixedUpdate))
+                Lifecycle::FixedUpdate(c);
+        });
+        RunPhase(FramePhase::FixedStep);
+        RoutineScheduler::Instance().ResumeFixedStep();
+    }
+
+    StartComponents();
+    ForEachLive([](Component& c) {
+        if (Lifecycle::started(c) && c.isActiveAndEnabled() && c.Overrides(Component::kUpdate)) Lifecycle::Update(c);
+    });
+    RoutineScheduler::Instance().ResumeFrame();
+    ForEachLive([](Component& c) {
+        if (Lifecycle::started(c) && c.isActiveAndEnabled() && c.Overrides(Component::kLateUpdate))
+            Lifecycle::LateUpdate(c);
+    });
+
+    RunPhase(FramePhase::Draw);
+    RunPhase(FramePhase::GuiBegin);
+    ForEachLive([](Component& c) {
+        if (Lifecycle::started(c) && c.isActiveAndEnabled() && c.Overrides(Component::kOnGUI)) Lifecycle::OnGUI(c);
+    });
+    RunPhase(FramePhase::GuiEnd);
+    RunPhase(FramePhase::Present);
+
+    World::Get().FlushDestroyed();
+    SceneManager::ApplyPendingLoad();
+    RunPhase(FramePhase::EndOfFrame);
+}
+
+bool Engine::NeedsFrameNow() const {
+    if (_frameRequested) return true;
+    if (SceneManager::HasPendingLoad() || World::Get().HasPendingDestroy()) return true;
+    return RoutineScheduler::Instance().NeedsEveryFrame();
+}
+
+void Engine::Reset() {
+    _hooks.clear();
+    _fixedTime = 0;
+    _frameRequested = true;
+}
+
+}  // namespace engine

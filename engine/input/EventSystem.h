@@ -1,0 +1,68 @@
+#pragma once
+// EventSystem turns pointer input into events on objects. Mouse and touch fingers are pointers
+// with ids; every finger is its own pointer, so two fingers drag two objects at once.
+//  - A press goes to the topmost hittable graphic under the pointer (later siblings are on top),
+//    or the nearest ancestor with a press handler; that object took the press.
+//  - Drags go to the nearest object from the hit upwards with a drag handler (usually the one
+//    that took the press; a button inside a scroll view lets the view take the drag).
+//  - The release goes to the object that took the press.
+//  - Enter fires when a pointer moves onto an object, pressed or not (touch: also at the press).
+// Backends and tests queue raw pointer input; it is dispatched in the frame's input phase.
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/PointerEventData.h"
+
+namespace engine {
+
+class GameObject;
+
+class EventSystem {
+public:
+    static EventSystem& Get();
+    static constexpr int kMousePointer = -1;
+    // Screen pixels a pointer must move after a press before it counts as dragging.
+    float dragThreshold = 10;
+
+    // Raw input, in screen pixels. Queued, dispatched in the next input phase.
+    void QueueDown(int pointerId, Vector2 screen);
+    void QueueMove(int pointerId, Vector2 screen);
+    void QueueUp(int pointerId, Vector2 screen);
+    // Dispatches the queued input now (the engine's input phase calls it).
+    void Dispatch();
+    bool HasQueuedInput() const { return !_queue.empty(); }
+
+    // The topmost hittable object under a screen point, or null.
+    GameObject* RaycastTopmost(Vector2 screen) const;
+    bool IsPointerDown(int pointerId) const;
+    void Reset();
+
+    // Called once at start-up: hooks Dispatch into the engine's input phase.
+    void Install();
+
+private:
+    enum class Kind { Down, Move, Up };
+    struct Raw {
+        Kind kind;
+        int id;
+        Vector2 pos;
+    };
+    struct PointerState {
+        bool down = false;
+        PointerEventData data;
+        Handle<GameObject> hovered;
+    };
+    void HandleDown(int id, Vector2 pos);
+    void HandleMove(int id, Vector2 pos);
+    void HandleUp(int id, Vector2 pos);
+    void UpdateHover(PointerState& st, Vector2 pos);
+
+    std::vector<Raw> _queue;
+    std::map<int, PointerState> _pointers;
+    int _hook = 0;
+};
+
+}  // namespace engine

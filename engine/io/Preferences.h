@@ -1,0 +1,33 @@
+#pragma once
+// Preferences is the key-value store of the game (integers and strings) in one SQLite file,
+// prefs.db, in the data folder. Every set is committed before it returns, so a crash or a kill at
+// any instant leaves each key with its old or its new value. A damaged file is moved aside and a
+// fresh store started: the game never fails to start over its settings. The store is opened on
+// first use (or by Open) and stays open for the process. Main thread only.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class Preferences {
+public:
+    // Opens (or creates) folder/prefs.db, closing the store open before. Never throws: a file
+    // that cannot be used is renamed to prefs.db.damaged-<n> and a fresh one is made.
+    static void Open(std::filesystem::path folder);
+    static void Close();
+    static bool isOpen();
+
+    static bool HasKey(const std::string& key);
+    // The default when the key is absent or holds a string.
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    // The default when the key is absent or holds an integer.
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    static constexpr const char* fileName = "prefs.db";
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Graphic is the base of everything the canvas draws (Image, Text). It carries the colour and
+// whether pointers can hit it; the input system asks it whether a world point lies on it.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    // The point lies inside this graphic's (possibly rotated) rectangle.
+    virtual bool IsRaycastHit(Vector2 world) const;
+    // The alpha it is drawn with: its colour's alpha times every CanvasGroup alpha above it.
+    float EffectiveAlpha() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// HorizontalLayoutGroup places its active children in a row, left to right, with padding and
+// spacing, centred vertically, and sizes its own rectangle's width to fit them (the carousel's
+// content). It lays out again whenever its children change.
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class HorizontalLayoutGroup : public Component {
+public:
+    float spacing = 40;
+    float paddingLeft = 0, paddingRight = 0;
+    bool fitWidth = true;
+
+    void LayoutNow();
+
+protected:
+    void LateUpdate() override;
+    void Start() override;
+
+private:
+    int _lastCount = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// ScrollRect scrolls its content horizontally inside its own rectangle (the viewport). The
+// normalised position is 0 with the content's left end shown and 1 with its right end shown.
+// Dragging moves the content and leaves it gliding with inertia; a position outside 0..1 (set by
+// code or dragged past an end) eases back inside, as a scroll view does. Every change of the
+// position raises onValueChanged.
+#include "engine/core/Event.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Transform;
+
+class ScrollRect : public Component {
+public:
+    Handle<Transform> content;
+    bool inertia = true;
+    float decelerationRate = 0.135f;  // velocity kept after one second
+    float elasticity = 0.1f;          // seconds to ease back inside
+    Event<Vector2> onValueChanged;
+
+    float horizontalNormalizedPosition() const;
+    void SetHorizontalNormalizedPosition(float value);
+    Vector2 velocity() const { return _velocity; }
+    bool dragging() const { return _dragging; }
+
+protected:
+    void OnPointerDown(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void LateUpdate() override;
+
+private:
+    float ContentOverflow() const;
+    void SetContentX(float x);
+    bool _dragging = false;
+    Vector2 _velocity;
+    float _dragStartContentX = 0;
+    Vector2 _dragStartPointer;
+    float _lastValue = -1e9f;
+};
+
+}  // namespace engine

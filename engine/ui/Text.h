@@ -1,0 +1,27 @@
+#pragma once
+// Text draws a string in its object's rectangle: font size in canvas units, colour, alignment,
+// wrapping inside the rectangle, and <color=#rrggbbaa>...</color> rich text. The rendered text
+// is cached by the renderer until the text, size or colour change.
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 40;
+    bool bold = true;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool richText = true;
+    bool wrap = true;
+    // Shrinks the drawn size so the text fits its rectangle (never grows it).
+    bool bestFit = false;
+    Color outlineColor = Color::Clear();
+};
+
+}  // namespace engine
