@@ -1,3 +1,27 @@
-# The game's own libraries and the program.
-set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io)
-set(SM_TEST_LIBS ${SM_ENGINE_LIBS} CACHE INTERNAL "")
+# The engine's presentation and interaction libraries, the game's own libraries and the program.
+# (engine_device, engine_core, engine_time and engine_io are declared in the top-level file.)
+sm_library(engine_ui engine/ui engine_core engine_io engine_input)
+sm_library(engine_input engine/input engine_core engine_ui)
+sm_library(engine_anim engine/anim engine_core engine_ui)
+sm_library(engine_audio engine/audio engine_core engine_io PkgConfig::SDL2_MIXER)
+sm_library(engine_physics2d engine/physics2d engine_core)
+sm_library(engine_gui engine/gui engine_core engine_io engine_ui engine_input)
+
+set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io
+    engine_ui engine_input engine_anim engine_audio engine_physics2d engine_gui)
+
+# The game: one library per folder. They call each other through the `current` singletons, so
+# the links go both ways; CMake resolves cycles among static libraries.
+set(SM_GAME_LIBS game_sdk game_ads game_app game_game game_sound game_menu game_diagnostics game_scenes)
+sm_library(game_sdk sdk engine_io nlohmann_json::nlohmann_json)
+sm_library(game_ads ads engine_core)
+sm_library(game_app app ${SM_ENGINE_LIBS} game_sdk game_ads)
+sm_library(game_game game ${SM_ENGINE_LIBS} game_app game_sound game_menu)
+sm_library(game_sound sound ${SM_ENGINE_LIBS})
+sm_library(game_menu menu ${SM_ENGINE_LIBS} game_app game_sound game_sdk)
+sm_library(game_diagnostics diagnostics ${SM_ENGINE_LIBS})
+sm_library(game_scenes scenes ${SM_ENGINE_LIBS} game_app game_game game_sound game_menu game_diagnostics)
+target_link_libraries(game_app PUBLIC game_game game_menu game_sound game_diagnostics)
+target_compile_definitions(game_menu PRIVATE SM_PRIVACY_HOST="${SM_PRIVACY_HOST}")
+
+set(SM_TEST_LIBS ${SM_ENGINE_LIBS} ${SM_GAME_LIBS} CACHE INTERNAL "")

@@ -8,6 +8,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/device/Log.h"
 
 namespace engine {
 
@@ -46,28 +47,34 @@ std::string Component::TypeName() const {
     return name;
 }
 
+void Lifecycle::LogException(Component& c, const char* step, const char* what) {
+    std::string where = c.TypeName() + "." + step;
+    if (c.gameObject()) where += " on " + c.gameObject()->Path();
+    Log::Exception(what, where);
+}
+
 void Lifecycle::Awake(Component& c) {
     if (c._awoken) return;
     c._awoken = true;
-    c.Awake();
+    Guard(c, "Awake", [&] { c.Awake(); });
 }
 
 void Lifecycle::Enable(Component& c) {
     if (c._enableCalled || !c._awoken) return;
     c._enableCalled = true;
-    c.OnEnable();
+    Guard(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void Lifecycle::Disable(Component& c) {
     if (!c._enableCalled) return;
     c._enableCalled = false;
-    c.OnDisable();
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Lifecycle::Start(Component& c) {
     if (c._started) return;
     c._started = true;
-    c.Start();
+    Guard(c, "Start", [&] { c.Start(); });
 }
 
 void Lifecycle::Destroy(Component& c) {
@@ -75,7 +82,7 @@ void Lifecycle::Destroy(Component& c) {
     c._destroyed = true;
     Disable(c);
     RoutineScheduler::Instance().StopAll(&c);
-    if (c._awoken) c.OnDestroy();
+    if (c._awoken) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 // and the pointer and trigger handlers. A step is called only if the component overrides it:
 // the base versions note that they were reached and the engine stops calling them.
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
@@ -86,33 +88,47 @@ private:
     bool _destroyed = false;
 };
 
-// The engine's access to the protected steps. Only engine code calls through it.
+// The engine's access to the protected steps. Only engine code calls through it. An exception
+// that escapes a step is logged as an exception and ends that step only, as the engine does for
+// routines: one faulty component never stops the frame.
 struct Lifecycle {
     static void Awake(Component& c);
     static void Enable(Component& c);
     static void Disable(Component& c);
     static void Start(Component& c);
-    static void Update(Component& c) { c.Update(); }
-    static void FixedUpdate(Component& c) { c.FixedUpdate(); }
-    static void LateUpdate(Component& c) { c.LateUpdate(); }
-    static void OnGUI(Component& c) { c.OnGUI(); }
+    static void Update(Component& c) { Guard(c, "Update", [&] { c.Update(); }); }
+    static void FixedUpdate(Component& c) { Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); }); }
+    static void LateUpdate(Component& c) { Guard(c, "LateUpdate", [&] { c.LateUpdate(); }); }
+    static void OnGUI(Component& c) { Guard(c, "OnGUI", [&] { c.OnGUI(); }); }
     static void Destroy(Component& c);
     static bool awoken(const Component& c) { return c._awoken; }
     static bool started(const Component& c) { return c._started; }
     // Each returns false when the component turned out not to handle the event.
-    static bool PointerDown(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerDown), [&] { c.OnPointerDown(e); }); }
-    static bool Drag(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kDrag), [&] { c.OnDrag(e); }); }
-    static bool PointerUp(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerUp), [&] { c.OnPointerUp(e); }); }
-    static bool PointerEnter(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerEnter), [&] { c.OnPointerEnter(e); }); }
-    static bool PointerExit(Component& c, PointerEventData& e) { return Call(c, kStep(Component::kPointerExit), [&] { c.OnPointerExit(e); }); }
-    static bool TriggerExit(Component& c, Collider2D& other) { return Call(c, kStep(Component::kTriggerExit), [&] { c.OnTriggerExit2D(other); }); }
+    static bool PointerDown(Component& c, PointerEventData& e) { return Call(c, Component::kPointerDown, "OnPointerDown", [&] { c.OnPointerDown(e); }); }
+    static bool Drag(Component& c, PointerEventData& e) { return Call(c, Component::kDrag, "OnDrag", [&] { c.OnDrag(e); }); }
+    static bool PointerUp(Component& c, PointerEventData& e) { return Call(c, Component::kPointerUp, "OnPointerUp", [&] { c.OnPointerUp(e); }); }
+    static bool PointerEnter(Component& c, PointerEventData& e) { return Call(c, Component::kPointerEnter, "OnPointerEnter", [&] { c.OnPointerEnter(e); }); }
+    static bool PointerExit(Component& c, PointerEventData& e) { return Call(c, Component::kPointerExit, "OnPointerExit", [&] { c.OnPointerExit(e); }); }
+    static bool TriggerExit(Component& c, Collider2D& other) { return Call(c, Component::kTriggerExit, "OnTriggerExit2D", [&] { c.OnTriggerExit2D(other); }); }
+
+    // Runs f; an exception is logged with the component and step it came from.
+    template <class F>
+    static void Guard(Component& c, const char* step, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            LogException(c, step, e.what());
+        } catch (...) {
+            LogException(c, step, "unknown exception");
+        }
+    }
 
 private:
-    static constexpr uint32_t kStep(Component::Step s) { return s; }
+    static void LogException(Component& c, const char* step, const char* what);
     template <class F>
-    static bool Call(Component& c, uint32_t step, F&& f) {
+    static bool Call(Component& c, uint32_t step, const char* name, F&& f) {
         if (!(c._steps & step)) return false;
-        f();
+        Guard(c, name, std::forward<F>(f));
         return (c._steps & step) != 0;
     }
 };

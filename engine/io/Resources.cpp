@@ -1,0 +1,232 @@
+#include "engine/io/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/device/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> Resources::_configs;
+
+namespace {
+
+using Extensions = std::initializer_list<const char*>;
+constexpr Extensions textExtensions = {".json", ".txt", ".bytes", ""};
+constexpr Extensions pictureExtensions = {".svg", ".png", ".jpg", ".jpeg"};
+constexpr Extensions soundExtensions = {".wav", ".ogg"};
+
+std::optional<fs::path> root;
+std::unordered_map<std::string, std::shared_ptr<TextAsset>> texts;
+std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
+std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
+
+fs::path ExecutableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return exe.parent_path();
+    fs::path here = fs::current_path(ec);
+    return ec ? fs::path(".") : here;
+}
+
+std::string Tried(Extensions extensions) {
+    std::string out;
+    for (const char* ext : extensions) {
+        if (!out.empty()) out += ", ";
+        out += *ext ? ext : "no extension";
+    }
+    return out;
+}
+
+// True when the path, with every link followed, is still inside the root: a link may point
+// elsewhere in the tree, never out of it.
+bool InsideRoot(const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return false;
+    const fs::path realRoot = fs::canonical(Resources::Root(), ec);
+    if (ec) return false;
+    auto mismatch = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    return mismatch.first == realRoot.end();
+}
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(out).str();
+}
+
+struct Located {
+    fs::path file;
+    std::string bytes;
+};
+
+// Finds the first of path + each extension and reads it. An absent file, one whose links lead
+// out of the root, or one that cannot be read: one error in the log and nullopt.
+std::optional<Located> Locate(const std::string& path, std::string_view what, Extensions extensions) {
+    for (const char* ext : extensions) {
+        fs::path candidate = Resources::Root() / (path + ext);
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        if (!InsideRoot(candidate)) {
+            Log::Error("Resources: refused the " + std::string(what) + " \"" + path +
+                       "\": its file leads out of the resources root");
+            return std::nullopt;
+        }
+        auto bytes = ReadFile(candidate);
+        if (!bytes) {
+            Log::Error("Resources: cannot read " + candidate.string());
+            return std::nullopt;
+        }
+        return Located{candidate, std::move(*bytes)};
+    }
+    Log::Error("Resources: no " + std::string(what) + " at \"" + path + "\" under " + Resources::Root().string() +
+               " (tried " + Tried(extensions) + ")");
+    return std::nullopt;
+}
+
+// The sprite of a normalised path: from the cache, or loaded and cached.
+std::shared_ptr<Sprite> SpriteAt(const std::string& path) {
+    if (auto it = sprites.find(path); it != sprites.end()) return it->second;
+    auto located = Locate(path, "picture", pictureExtensions);
+    if (!located) return nullptr;
+    auto texture = Texture::FromBytes(path, located->bytes);
+    if (!texture) return nullptr;
+    auto sprite = std::make_shared<Sprite>(Sprite{std::move(texture), path});
+    sprites.emplace(path, sprite);
+    return sprite;
+}
+
+}  // namespace
+
+void Resources::SetRoot(fs::path path) { root = std::move(path); }
+
+fs::path Resources::Root() {
+    if (!root) {
+        const fs::path exe = ExecutableFolder();
+        const fs::path candidates[] = {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / "shadowmatch" / "assets"};
+        root = candidates[0];
+        for (const fs::path& candidate : candidates) {
+            std::error_code ec;
+            if (fs::is_directory(candidate, ec)) {
+                root = candidate.lexically_normal();
+                break;
+            }
+        }
+    }
+    return *root;
+}
+
+std::optional<std::string> Resources::NormalisedPath(std::string_view path, std::string_view operation) {
+    auto refuse = [&](std::string_view why) {
+        Log::Error("Resources." + std::string(operation) + ": refused the path \"" + std::string(path) + "\": " +
+                   std::string(why));
+        return std::nullopt;
+    };
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return refuse("it is absolute");
+    if (path.find('\0') != std::string_view::npos) return refuse("it holds a NUL character");
+    std::vector<std::string_view> segments;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view segment = path.substr(start, end - start);
+        start = end + 1;
+        // Doubled and trailing separators come from joined folder names ("Tipe1/" + "/Type3").
+        if (segment.empty() || segment == ".") continue;
+        if (segment == "..") {
+            if (segments.empty()) return refuse("it leads out of the resources root");
+            segments.pop_back();
+            continue;
+        }
+        segments.push_back(segment);
+    }
+    std::string out;
+    for (std::string_view segment : segments) {
+        if (!out.empty()) out += '/';
+        out += segment;
+    }
+    return out;
+}
+
+std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) {
+    auto key = NormalisedPath(path, "LoadText");
+    if (!key) return nullptr;
+    if (auto it = texts.find(*key); it != texts.end()) return it->second;
+    auto located = Locate(*key, "text resource", textExtensions);
+    if (!located) return nullptr;
+    auto text = std::make_shared<TextAsset>(TextAsset{*key, std::move(located->bytes)});
+    texts.emplace(*key, text);
+    return text;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
+    auto key = NormalisedPath(path, "LoadSprite");
+    if (!key) return nullptr;
+    return SpriteAt(*key);
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folder) {
+    auto key = NormalisedPath(folder, "LoadAllSprites");
+    if (!key) return {};
+    const fs::path dir = Root() / *key;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        Log::Error("Resources: no picture folder at \"" + *key + "\" under " + Root().string());
+        return {};
+    }
+    if (!InsideRoot(dir)) {
+        Log::Error("Resources: refused the picture folder \"" + *key + "\": it leads out of the resources root");
+        return {};
+    }
+    // Names without extension, sorted: a.svg and a.png are the one picture "a", as LoadSprite sees it.
+    std::set<std::string> names;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& file = it->path();
+        const std::string name = file.stem().string();
+        if (name.empty() || name.front() == '.') continue;  // hidden files, editors' leftovers
+        const std::string ext = file.extension().string();
+        bool picture = std::any_of(pictureExtensions.begin(), pictureExtensions.end(),
+                                   [&](const char* e) { return ext == e; });
+        std::error_code fileError;
+        if (picture && fs::is_regular_file(file, fileError)) names.insert(name);
+    }
+    if (ec) Log::Error("Resources: cannot list the picture folder \"" + *key + "\": " + ec.message());
+    std::vector<std::shared_ptr<Sprite>> result;
+    for (const std::string& name : names) {
+        if (auto sprite = SpriteAt(key->empty() ? name : *key + "/" + name)) result.push_back(std::move(sprite));
+    }
+    return result;
+}
+
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
+    auto key = NormalisedPath(path, "LoadAudioClip");
+    if (!key) return nullptr;
+    if (auto it = clips.find(*key); it != clips.end()) return it->second;
+    auto located = Locate(*key, "sound", soundExtensions);
+    if (!located) return nullptr;
+    auto clip = AudioClip::FromBytes(*key, located->bytes);
+    if (!clip) return nullptr;
+    clips.emplace(*key, clip);
+    return clip;
+}
+
+void Resources::Clear() {
+    texts.clear();
+    sprites.clear();
+    clips.clear();
+    _configs.clear();
+}
+
+}  // namespace engine

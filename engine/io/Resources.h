@@ -1,0 +1,70 @@
+#pragma once
+// Resources is the loader of the game's shipped data by path: text files, pictures, all pictures
+// of a folder, sounds and JSON configuration assets under the resources root. Paths are written
+// without extension, relative to the root, with '/' separators. Every asset is loaded once and
+// the same instance is handed to every caller until Clear(); a path that is absent, absolute or
+// leads out of the root gives one error in the log and an empty result. Main thread only.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/io/AudioClip.h"
+#include "engine/io/JsonUtility.h"
+#include "engine/io/Sprite.h"
+#include "engine/io/TextAsset.h"
+
+namespace engine {
+
+class Resources {
+public:
+    static void SetRoot(std::filesystem::path root);
+    // The root set, else the first of <exe dir>/assets, <exe dir>/../assets and
+    // <exe dir>/../share/shadowmatch/assets that exists.
+    static std::filesystem::path Root();
+
+    // Tries the extensions .json, .txt, .bytes, then the path as it stands.
+    static std::shared_ptr<TextAsset> LoadText(std::string_view path);
+    // Tries .svg, .png, .jpg, .jpeg.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+    // Every picture directly in the folder, sorted by name; the same sprites LoadSprite gives.
+    static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
+    // Tries .wav, .ogg.
+    static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view path);
+
+    // A configuration asset: the text resource at path mapped onto T (declared with
+    // SM_JSON_RECORD), made once per path and type. The application fills some of its values at
+    // start-up (the ad ids), so the shared instance is not const.
+    template <class T>
+    static std::shared_ptr<T> LoadConfig(std::string_view path) {
+        auto key = NormalisedPath(path, "LoadConfig");
+        if (!key) return nullptr;
+        auto& slot = _configs[{*key, std::type_index(typeid(T))}];
+        if (slot) return std::static_pointer_cast<T>(slot);
+        auto text = LoadText(*key);
+        if (!text) return nullptr;
+        auto record = JsonUtility::FromJson<T>(text->text, text->name);
+        if (!record) return nullptr;
+        auto config = std::make_shared<T>(std::move(*record));
+        slot = config;
+        return config;
+    }
+
+    // Forgets every loaded asset (tests); instances already handed out stay valid.
+    static void Clear();
+
+    // "a//b/./c/" -> "a/b/c"; ".." steps back within the path. nullopt for an absolute path or
+    // one that climbs out of the root. Logs the refusal, naming the operation.
+    static std::optional<std::string> NormalisedPath(std::string_view path, std::string_view operation);
+
+private:
+    static std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> _configs;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "game/GameController.h"
+
+#include <string>
+
+#include "app/GlobalController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/device/Log.h"
+#include "engine/io/Resources.h"
+#include "game/BalloonGenerator.h"
+#include "game/HelpHandController.h"
+#include "game/ItemController.h"
+#include "game/StencilController.h"
+#include "menu/MainMenuController.h"
+#include "sdk/Analytics.h"
+#include "sound/MusicSoundController.h"
+
+void GameController::Start() {
+    if (!current) current = this;
+    GlobalController::current->SetText(nextButtonText.Get(), "NextButtonText", true);
+    SetBackground();
+    InitItems();
+    GlobalController::current->ShowInterstitial();
+    sdk::Analytics::CustomEvent("LoadScene:Game");
+}
+
+void GameController::SetBackground() {
+    const std::string path = GlobalController::current->backgroundsImagesPath + "/Background" + MainMenuController::globalPackName;
+    auto pictures = engine::Resources::LoadAllSprites(path);
+    if (pictures.empty()) {
+        engine::Log::Error("SetBackground: no background pictures at \"" + path + "\"");
+        return;
+    }
+    int index = engine::Random::Range(0, static_cast<int>(pictures.size()));
+    if (backgroundImage) backgroundImage->overrideSprite = pictures[index];
+}
+
+void GameController::InitItems() {
+    std::vector<int> stencils;
+    for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) stencils.push_back(i);
+    const std::string path = GlobalController::current->itemsImagesPath + "/Items" + MainMenuController::globalPackName + "/";
+    auto pictures = engine::Resources::LoadAllSprites(path);
+    std::vector<int> unused;
+    for (int i = 0; i < static_cast<int>(pictures.size()); ++i) unused.push_back(i);
+
+    const int items = static_cast<int>(itemsObjects.size());
+    for (int j = 0; j < items; ++j) {
+        // The scene promises enough pictures, stencils and areas; when it does not, deal what
+        // can be dealt and say so once rather than reading past the end.
+        if (unused.empty() || stencils.empty() || j >= static_cast<int>(stencilAreasObjects.size())) {
+            engine::Log::Error("InitItems: only " + std::to_string(j) + " of " + std::to_string(items) +
+                               " items could be dealt (pictures at \"" + path + "\": " + std::to_string(pictures.size()) +
+                               ", stencils: " + std::to_string(stencilObjects.size()) +
+                               ", areas: " + std::to_string(stencilAreasObjects.size()) + ")");
+            return;
+        }
+        int k = engine::Random::Range(0, static_cast<int>(unused.size()));
+        const auto& picture = pictures[unused[k]];
+        auto* item = itemsObjects[j] ? itemsObjects[j]->GetComponent<ItemController>() : nullptr;
+        if (item) item->SetItemImage(picture);
+        int m = engine::Random::Range(0, static_cast<int>(stencils.size()));
+        engine::GameObject* stencil = stencilObjects[stencils[m]].Get();
+        if (stencil) {
+            if (auto* image = stencil->GetComponent<engine::Image>()) {
+                image->overrideSprite = picture;
+                image->SetNativeSize();
+            }
+            RandomStencilMove(stencil, stencilAreasObjects[j].Get());
+            if (item) item->stencilTransform = stencil->transform();
+        }
+        unused.erase(unused.begin() + k);
+        stencils.erase(stencils.begin() + m);
+    }
+}
+
+void GameController::RandomStencilMove(engine::GameObject* currentStencilObject, engine::GameObject* stencilAreasObject) {
+    if (!currentStencilObject || !stencilAreasObject) return;
+    engine::Transform* stencil = currentStencilObject->transform();
+    engine::Vector2 area = stencilAreasObject->transform()->size();
+    engine::Vector2 own = stencil->size();
+    float hx = offset + (area.x - own.x) * 0.5f;
+    float hy = offset + (area.y - own.y) * 0.5f;
+    float x = engine::Random::Range(-hx, hx);
+    float y = engine::Random::Range(-hy, hy);
+    stencil->localPosition = {x, y, stencil->localPosition.z};
+}
+
+void GameController::CheckGameEnd() {
+    ++_insertedItemsCount;
+    if (_insertedItemsCount == static_cast<int>(itemsObjects.size())) {
+        _isGameEnded = true;
+        if (HelpHandController::current) HelpHandController::current->DeactivateDragAndDropHelpHend();
+        if (BalloonGenerator::current) BalloonGenerator::current->StartBalloonsGeneration();
+    }
+}
+
+void GameController::EndGame() {
+    if (nextButton) nextButton->SetActive(true);
+    waitNewLvl = StartRoutine(RestartWithDelay());
+}
+
+engine::Routine GameController::RestartWithDelay() {
+    co_await engine::WaitForSeconds(restartDelay);
+    engine::SceneManager::LoadScene(2);
+}
+
+void GameController::Leave(int sceneIndex) {
+    if (blockBtns) return;
+    if (waitNewLvl) StopRoutine(waitNewLvl);
+    engine::SceneManager::LoadScene(sceneIndex);
+    MusicSoundController::current->PlayPickSound();
+    blockBtns = true;
+}
+
+void GameController::Restart() { Leave(2); }
+void GameController::GoHome() { Leave(1); }
+
+void GameController::CheckWrongStencilEnter(engine::Vector3 checkingObjectPosition, float insertDistance) {
+    for (auto& entry : stencilObjects) {
+        engine::GameObject* stencil = entry.Get();
+        // A retired stencil is gone, or going at the end of this frame: it never shakes again.
+        if (!stencil || stencil->pendingDestroy()) continue;
+        engine::Vector2 p = stencil->transform()->position().xy();
+        if (engine::Vector2::Distance(p, checkingObjectPosition.xy()) < insertDistance) {
+            if (auto* controller = stencil->GetComponent<StencilController>()) controller->OnWrongStencilEnterAnimation();
+            MusicSoundController::current->PlayWrongSound();
+            return;
+        }
+    }
+}
+
+ItemController* GameController::FindNotUsedItem() const {
+    for (auto& entry : itemsObjects)
+        if (auto* item = entry ? entry->GetComponent<ItemController>() : nullptr; item && item->IsDraging()) return item;
+    for (auto& entry : itemsObjects)
+        if (auto* item = entry ? entry->GetComponent<ItemController>() : nullptr; item && !item->InFunMode()) return item;
+    return nullptr;
+}

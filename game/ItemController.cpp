@@ -1,0 +1,103 @@
+#include "game/ItemController.h"
+
+#include <string>
+
+#include "app/GlobalController.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/input/PointerEventData.h"
+#include "engine/ui/Image.h"
+#include "game/GameController.h"
+#include "game/HelpHandController.h"
+#include "game/StencilController.h"
+#include "sound/MusicSoundController.h"
+
+void ItemController::SetItemImage(const std::shared_ptr<engine::Sprite>& picture) {
+    engine::GameObject* child = itemImageObject.Get();
+    if (!child) return;
+    auto* image = child->GetComponent<engine::Image>();
+    if (!image) return;
+    image->sprite = picture;
+    image->SetNativeSize();
+    engine::Vector2 size = child->transform()->size();
+    if (size.x <= 0 || size.y <= 0) return;
+    float s = std::min(GameController::current->itemsWidth / size.x, GameController::current->itemsHeight / size.y);
+    child->transform()->localScale = {s, s, 0};
+}
+
+void ItemController::ChangePosition(const engine::PointerEventData& eventData) {
+    engine::Vector3 p = engine::Camera::main().ScreenToWorldPoint({eventData.position.x, eventData.position.y, 0});
+    engine::Vector3 now = transform()->position();
+    transform()->SetPosition({p.x - offset, p.y + offset, now.z});
+}
+
+void ItemController::RestartHelpCountdown() {
+    if (!HelpHandController::current) return;
+    HelpHandController::current->DeactivateDragAndDropHelpHend();
+    HelpHandController::current->StartDragAndDropHelpCountdown();
+}
+
+void ItemController::OnPointerDown(engine::PointerEventData& eventData) {
+    if (!_funMode) {
+        _originalPosition = transform()->position();
+        engine::Transform* child = itemImageObject ? itemImageObject->transform() : nullptr;
+        if (child) {
+            _originalScale = {child->localScale.x, child->localScale.y};
+            child->localScale = {dragScale, dragScale, 0};
+        }
+        transform()->SetAsLastSibling();
+        ChangePosition(eventData);
+        _isDraging = true;
+    } else if (!inMotion) {
+        PlayRandomAnimation();
+    }
+    RestartHelpCountdown();
+}
+
+void ItemController::OnDrag(engine::PointerEventData& eventData) {
+    if (!_funMode) ChangePosition(eventData);
+}
+
+void ItemController::OnPointerUp(engine::PointerEventData&) {
+    if (_funMode) return;
+    _isDraging = false;
+    RestartHelpCountdown();
+    engine::Transform* stencil = stencilTransform.Get();
+    engine::Vector3 here = transform()->position();
+    float d = stencil ? engine::Vector2::Distance(stencil->position().xy(), here.xy()) : insertDistance;
+    if (stencil && d < insertDistance) {
+        transform()->SetPosition(stencil->position());
+        _funMode = true;
+        MusicSoundController::current->PlayWoodSound();
+        if (auto* controller = stencil->GetComponent<StencilController>()) controller->GenerateStarsAndDestroy();
+        GameController::current->CheckGameEnd();
+        if (GlobalController::current->isItemPressHelpAnimationAlreadyShow)
+            PlayRandomAnimation();
+        else if (HelpHandController::current)
+            HelpHandController::current->PressItemHelpHend(transform()->position());
+        if (auto* animator = GetComponent<engine::Animator>()) animator->cullingMode = engine::AnimatorCullingMode::AlwaysAnimate;
+        return;
+    }
+    GameController::current->CheckWrongStencilEnter(here, insertDistance);
+    transform()->SetPosition(_originalPosition);
+    if (engine::Transform* child = itemImageObject ? itemImageObject->transform() : nullptr)
+        child->localScale = {_originalScale.x, _originalScale.y, 0};
+}
+
+void ItemController::PlayRandomAnimation() {
+    int n = engine::Random::Range(1, animationsNumber + 1);
+    if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("FunMotion" + std::to_string(n));
+    MusicSoundController* sound = MusicSoundController::current.Get();
+    if (!sound) return;
+    switch (n) {
+        case 1: sound->PlayAnimation1Sound(); break;
+        case 2: sound->PlayAnimation2Sound(); break;
+        case 3: sound->PlayAnimation3Sound(); break;
+        case 4: sound->PlayAnimation4Sound(); break;
+        case 5: sound->PlayAnimation5Sound(); break;
+        default: break;
+    }
+}

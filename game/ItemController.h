@@ -1,0 +1,39 @@
+#pragma once
+// ItemController is one picture item of a level. The child presses it, drags it and lets go:
+// released strictly nearer than insertDistance to its own stencil it snaps there, the stencil
+// sparkles and goes, and the item turns playful (fun mode: no more dragging, a tap plays a
+// random little motion with a sound); released anywhere else it goes back to where it was
+// picked up and a stencil near the drop shakes. Every touch restarts the help hand's countdown.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/io/Sprite.h"
+
+class ItemController : public engine::Component {
+public:
+    float dragScale = 1;
+    float offset = 0.6f;
+    float insertDistance = 100;
+    engine::Handle<engine::Transform> stencilTransform;
+    engine::Handle<engine::GameObject> itemImageObject;
+    int animationsNumber = 5;
+    // Raised by the fun motions' animation data while they play.
+    bool inMotion = false;
+
+    void SetItemImage(const std::shared_ptr<engine::Sprite>& picture);
+    bool IsDraging() const { return _isDraging; }
+    bool InFunMode() const { return _funMode; }
+    void PlayRandomAnimation();
+    void ChangePosition(const engine::PointerEventData& eventData);
+
+protected:
+    void OnPointerDown(engine::PointerEventData& eventData) override;
+    void OnDrag(engine::PointerEventData& eventData) override;
+    void OnPointerUp(engine::PointerEventData& eventData) override;
+
+private:
+    void RestartHelpCountdown();
+    engine::Vector3 _originalPosition;
+    engine::Vector2 _originalScale{1, 1};
+    bool _isDraging = false;
+    bool _funMode = false;
+};

@@ -1,0 +1,36 @@
+#include "sdk/Analytics.h"
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/DataFolder.h"
+
+namespace sdk {
+
+namespace {
+std::vector<std::string>& Sent() {
+    static std::vector<std::string> sent;
+    return sent;
+}
+
+std::string IsoUtcNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buf;
+}
+}  // namespace
+
+void Analytics::CustomEvent(const std::string& eventName) {
+    Sent().push_back(eventName);
+    nlohmann::json line = {{"event", eventName}, {"time", IsoUtcNow()}};
+    engine::DataFolder::Append(kFileName, line.dump());
+}
+
+const std::vector<std::string>& Analytics::sent() { return Sent(); }
+void Analytics::ResetForTests() { Sent().clear(); }
+
+}  // namespace sdk

@@ -1,0 +1,65 @@
+#include "sound/MusicSoundController.h"
+
+#include "engine/io/Preferences.h"
+#include "engine/io/Resources.h"
+
+void MusicSoundController::Start() {
+    current = this;
+    currentMusicSoundController = GetComponent<engine::AudioSource>();
+    if (!engine::Preferences::HasKey(_soundModeVariableName)) {
+        _soundMode = 1;
+        engine::Preferences::SetInt(_soundModeVariableName, 1);
+    } else {
+        _soundMode = engine::Preferences::GetInt(_soundModeVariableName);
+    }
+}
+
+void MusicSoundController::PlayGameBackgroundMusic(const std::string& currentGameBackgroundMusic) {
+    auto clip = engine::Resources::LoadAudioClip(backgroundMusicPath + currentGameBackgroundMusic);
+    engine::AudioSource* source = currentMusicSoundController.Get();
+    if (!source) return;
+    source->clip = clip;
+    if (!source->isPlaying() && _soundMode == 1) source->Play();
+}
+
+void MusicSoundController::PlaySound(const std::string& currentSound, Action callback) {
+    if (_soundMode != 1) {
+        if (callback) callback();
+        return;
+    }
+    auto clip = engine::Resources::LoadAudioClip(soundPath + currentSound);
+    if (!clip) {
+        // The level loads in such a callback: a missing clip must not leave the child waiting.
+        if (callback) callback();
+        return;
+    }
+    if (callback) StartRoutine(Wait(clip->length, std::move(callback)));
+    if (engine::AudioSource* source = currentMusicSoundController.Get()) source->PlayOneShot(clip);
+}
+
+engine::Routine MusicSoundController::Wait(float sec, Action callback) {
+    co_await engine::WaitForSeconds(sec);
+    if (callback) callback();
+}
+
+void MusicSoundController::SoundOn() {
+    if (engine::AudioSource* source = currentMusicSoundController.Get()) source->Play();
+    _soundMode = 1;
+    engine::Preferences::SetInt(_soundModeVariableName, 1);
+}
+
+void MusicSoundController::SoundOff() {
+    if (engine::AudioSource* source = currentMusicSoundController.Get()) source->Stop();
+    _soundMode = 0;
+    engine::Preferences::SetInt(_soundModeVariableName, 0);
+}
+
+void MusicSoundController::Volume(float volume) {
+    if (engine::AudioSource* source = currentMusicSoundController.Get()) source->SetVolume(volume);
+}
+
+void MusicSoundController::Pause() { Volume(0.5f); }
+
+void MusicSoundController::UnPause() {
+    if (currentMusicSoundController) currentMusicSoundController->SetVolume(1);
+}

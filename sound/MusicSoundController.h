@@ -1,0 +1,51 @@
+#pragma once
+// MusicSoundController plays the background music and the short effects on the one audio
+// source of its object (music as the source's clip, effects as one-shots layered on it, all at
+// the source's volume), and owns the persisted sound switch "soundMode" (1 on, 0 off). Every
+// controller that starts becomes `current`; every Part that makes a sound goes through it.
+#include <functional>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+
+class MusicSoundController : public engine::Component {
+public:
+    using Action = std::function<void()>;
+
+    static inline engine::Handle<MusicSoundController> current;
+
+    std::string backgroundMusicPath;
+    std::string soundPath;
+    engine::Handle<engine::AudioSource> currentMusicSoundController;
+
+    void PlayGameBackgroundMusic(const std::string& currentGameBackgroundMusic);
+    void PlaySound(const std::string& currentSound, Action callback = nullptr);
+    void SoundOn();
+    void SoundOff();
+    int GetSoundMode() const { return _soundMode; }
+    void Volume(float volume);
+    void Pause();
+    void UnPause();
+
+    void PlayWoodSound() { PlaySound("detailPut01"); }
+    void PlayWrongSound() { PlaySound("carWheel01"); }
+    void PlayPickSound() { PlaySound("pickItem003"); }
+    void PlayWinSound() { PlaySound("win001_Mixdown"); }
+    void PlayLoadSound(Action callback) { PlaySound("bell03", std::move(callback)); }
+    void PlayPopSound() { PlaySound("pop"); }
+    void PlayAnimation1Sound() { PlaySound("cartoon_5"); }
+    void PlayAnimation2Sound() { PlaySound("cartoon_4"); }
+    void PlayAnimation3Sound() { PlaySound("cartoon_2"); }
+    void PlayAnimation4Sound() { PlaySound("cartoon_7"); }
+    void PlayAnimation5Sound() { PlaySound("cartoon_8"); }
+
+protected:
+    void Start() override;
+
+private:
+    engine::Routine Wait(float sec, Action callback);
+
+    static constexpr const char* _soundModeVariableName = "soundMode";
+    int _soundMode = 0;
+};

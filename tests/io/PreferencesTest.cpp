@@ -1,0 +1,209 @@
+#include "engine/io/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "engine/io/DataFolder.h"
+#include "tests/device/LogRecorder.h"
+#include "tests/io/TempFolder.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Preferences::Close(); }
+    void TearDown() override { Preferences::Close(); }
+    fs::path File() const { return dir.path / Preferences::fileName; }
+    std::vector<std::string> Damaged() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path)) {
+            std::string name = e.path().filename().string();
+            if (name.find("damaged") != std::string::npos) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    testing::TempFolder dir;
+};
+
+TEST_F(PreferencesTest, IntegersAndStringsPersistAcrossReopening) {
+    testing::LogRecorder log;
+    Preferences::Open(dir.path);
+    EXPECT_FALSE(Preferences::HasKey("soundMode"));
+    EXPECT_EQ(Preferences::GetInt("soundMode"), 0);
+    EXPECT_EQ(Preferences::GetInt("soundMode", 1), 1);
+    Preferences::SetInt("soundMode", -7);
+    Preferences::SetString("firstRunData", "12/23/2026 2:09:52 PM");
+    Preferences::SetString("'; DROP TABLE prefs; --", "value with 'quotes' and ünïcödé");
+    Preferences::SetString("empty", "");
+
+    Preferences::Close();
+    Preferences::Open(dir.path);
+    EXPECT_EQ(Preferences::GetInt("soundMode", 1), -7);
+    EXPECT_EQ(Preferences::GetString("firstRunData"), "12/23/2026 2:09:52 PM");
+    EXPECT_EQ(Preferences::GetString("'; DROP TABLE prefs; --"), "value with 'quotes' and ünïcödé");
+    EXPECT_TRUE(Preferences::HasKey("empty"));
+    // A key read as the other kind gives the default.
+    EXPECT_EQ(Preferences::GetString("soundMode", "none"), "none");
+    EXPECT_EQ(Preferences::GetInt("firstRunData", 5), 5);
+    // Setting the other kind replaces the value.
+    Preferences::SetString("soundMode", "on");
+    EXPECT_EQ(Preferences::GetInt("soundMode", 9), 9);
+    EXPECT_EQ(Preferences::GetString("soundMode"), "on");
+    EXPECT_EQ(Preferences::GetInt("SOUNDMODE", 3), 3);  // keys are case-sensitive
+
+    Preferences::DeleteKey("soundMode");
+    EXPECT_FALSE(Preferences::HasKey("soundMode"));
+    EXPECT_TRUE(Preferences::HasKey("firstRunData"));
+    Preferences::DeleteAll();
+    EXPECT_FALSE(Preferences::HasKey("firstRunData"));
+    EXPECT_FALSE(Preferences::HasKey("empty"));
+    EXPECT_EQ(log.errors(), 0);
+    EXPECT_TRUE(Damaged().empty());
+}
+
+TEST_F(PreferencesTest, OpensLazilyInTheDataFolder) {
+    DataFolder::SetPath(dir.path);
+    Preferences::SetInt("mg_topBanner", 1);
+    EXPECT_TRUE(fs::exists(File()));
+    EXPECT_TRUE(Preferences::isOpen());
+}
+
+TEST_F(PreferencesTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
+    std::string sqliteHeader("SQLite format 3\0", 16);
+    std::string garbage;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 8192; ++i) garbage += static_cast<char>(rng());
+    const std::string contents[] = {
+        "this is not a database, it is a note",
+        sqliteHeader + garbage,  // a database header over a ruined body
+    };
+    int n = 0;
+    for (const std::string& bytes : contents) {
+        ++n;
+        std::ofstream(File(), std::ios::binary) << bytes;
+        testing::LogRecorder log;
+        Preferences::Open(dir.path);
+        EXPECT_GE(log.errors(), 1) << n;
+        const fs::path aside = dir.path / ("prefs.db.damaged-" + std::to_string(n));
+        ASSERT_TRUE(fs::exists(aside)) << n;
+        std::ifstream in(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);  // kept as it was
+        log.Reset();
+        Preferences::SetInt("soundMode", n);
+        Preferences::Close();
+        Preferences::Open(dir.path);
+        EXPECT_EQ(Preferences::GetInt("soundMode"), n);
+        EXPECT_EQ(log.errors(), 0);
+        Preferences::Close();
+    }
+}
+
+TEST_F(PreferencesTest, AForeignTableOfTheSameNameCountsAsDamage) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER, blob BLOB)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    testing::LogRecorder log;
+    Preferences::Open(dir.path);
+    EXPECT_GE(log.errors(), 1);
+    EXPECT_EQ(Damaged(), std::vector<std::string>{"prefs.db.damaged-1"});
+    Preferences::SetString("k", "v");
+    EXPECT_EQ(Preferences::GetString("k"), "v");
+}
+
+// The value of key k at step n: its own key and step, a filler whose length and letters follow
+// from both, and a checksum, so a torn or mixed-up value cannot pass for a whole one.
+std::string Encode(int k, long n) {
+    std::string filler;
+    for (long j = 0; j < 50 + n % 3000; ++j) filler += static_cast<char>('a' + (n + j + k) % 26);
+    long sum = (k * 1000003L + n * 7919L + static_cast<long>(filler.size())) % 65521L;
+    return "k=" + std::to_string(k) + ";n=" + std::to_string(n) + ";s=" + std::to_string(sum) + ";" + filler;
+}
+
+// The step encoded in a value, or -1 if the value is not one Encode(k, n) wrote.
+long Decode(int k, const std::string& value) {
+    long n = -1;
+    int readK = -1;
+    if (std::sscanf(value.c_str(), "k=%d;n=%ld;", &readK, &n) != 2 || readK != k || n < 0) return -1;
+    return Encode(k, n) == value ? n : -1;
+}
+
+TEST_F(PreferencesTest, AKillAtAnyMomentLeavesWholeCommittedValues) {
+    constexpr int keys = 5;
+    std::mt19937 rng(20260101);
+    std::map<int, long> acknowledged;  // per key: the last step the writer reported as set
+    long steps = 0;
+    for (int round = 0; round < 30; ++round) {
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The writer: sets each key's string then its integer, and reports each step done.
+            close(acks[0]);
+            Log::SetStderrEnabled(false);
+            Preferences::Open(dir.path);
+            for (long i = 0;; ++i) {
+                int k = static_cast<int>(i % keys);
+                long n = round * 1000000L + i;
+                Preferences::SetString("text" + std::to_string(k), Encode(k, n));
+                Preferences::SetInt("int" + std::to_string(k), static_cast<int>(n));
+                long record[2] = {k, n};
+                if (write(acks[1], record, sizeof record) != static_cast<ssize_t>(sizeof record)) _exit(1);
+            }
+        }
+        close(acks[1]);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(rng));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        long record[2];
+        while (read(acks[0], record, sizeof record) == static_cast<ssize_t>(sizeof record)) {
+            acknowledged[static_cast<int>(record[0])] = record[1];
+            ++steps;
+        }
+        close(acks[0]);
+
+        testing::LogRecorder log;
+        Preferences::Open(dir.path);
+        ASSERT_EQ(log.errors(), 0) << "round " << round << ": " << log.lastText();
+        ASSERT_TRUE(Damaged().empty()) << "round " << round;
+        for (int k = 0; k < keys; ++k) {
+            const std::string textKey = "text" + std::to_string(k), intKey = "int" + std::to_string(k);
+            if (!Preferences::HasKey(textKey)) {
+                EXPECT_FALSE(acknowledged.count(k)) << "round " << round << ": a reported value is missing";
+                continue;
+            }
+            long n = Decode(k, Preferences::GetString(textKey));
+            ASSERT_GE(n, 0) << "round " << round << ": a half-written value under " << textKey;
+            if (acknowledged.count(k)) {
+                EXPECT_GE(n, acknowledged[k]) << "round " << round << ": a set was lost";
+            }
+            // The integer is set right after the string: it holds the same step or the one before.
+            if (Preferences::HasKey(intKey)) {
+                long m = Preferences::GetInt(intKey, -1);
+                EXPECT_TRUE(m == n || m == n - keys || (m < n && m / 1000000L != n / 1000000L))
+                    << "round " << round << ": " << intKey << " = " << m << " beside step " << n;
+            }
+        }
+        Preferences::Close();
+    }
+    // Most kills must land while the writer is busy writing, or the test proves nothing.
+    EXPECT_GT(steps, 30 * keys) << "the writer hardly wrote anything before it was killed";
+}
+
+}  // namespace
+}  // namespace engine

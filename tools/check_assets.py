@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Check the SVG pictures under assets/Textures against what the game's
+SVG rasteriser (nanosvg) understands.
+
+Every .svg must:
+  * have width, height and viewBox="0 0 width height" that agree exactly, so
+    the picture loads at its native size;
+  * use only the plain elements and inline presentation attributes the
+    rasteriser reads (no <style>, style=, class=, <text>, <use>, filters, ...);
+  * keep gradients inside <defs> and refer only to gradients it defines.
+Item pictures (under Textures/Items) must also fit the 313 x 246 box that a
+resting item is fitted into.
+
+Usage: tools/check_assets.py [textures_dir]   (default: assets/Textures of
+this checkout). Prints "assets ok: N files" and exits 0, or prints one line
+per problem and exits 1.
+"""
+
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+SVG_NS = "http://www.w3.org/2000/svg"
+
+ITEM_MAX_WIDTH = 313
+ITEM_MAX_HEIGHT = 246
+
+PAINT = {
+    "id", "fill", "stroke", "stroke-width", "stroke-linejoin",
+    "stroke-linecap", "opacity", "fill-opacity", "stroke-opacity",
+    "fill-rule",
+}
+GRADIENT = {"id", "gradientUnits", "gradientTransform", "spreadMethod"}
+
+# Allowed attributes per element.
+ALLOWED = {
+    "svg": {"width", "height", "viewBox", "preserveAspectRatio", "version"} | PAINT,
+    "g": {"transform"} | PAINT,
+    "defs": {"id"},
+    "path": {"d"} | PAINT,
+    "rect": {"x", "y", "width", "height", "rx", "ry"} | PAINT,
+    "circle": {"cx", "cy", "r"} | PAINT,
+    "ellipse": {"cx", "cy", "rx", "ry"} | PAINT,
+    "line": {"x1", "y1", "x2", "y2"} | PAINT,
+    "polyline": {"points"} | PAINT,
+    "polygon": {"points"} | PAINT,
+    "linearGradient": {"x1", "y1", "x2", "y2"} | GRADIENT,
+    "radialGradient": {"cx", "cy", "r", "fx", "fy"} | GRADIENT,
+    "stop": {"id", "offset", "stop-color", "stop-opacity"},
+}
+GRADIENTS = {"linearGradient", "radialGradient"}
+
+NUMBER = re.compile(r"^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$")
+URL = re.compile(r"^url\(\s*#([^)\s]+)\s*\)$")
+TRANSFORM = re.compile(r"^\s*((matrix|translate|scale|rotate|skewX|skewY)\s*\([^()]*\)[\s,]*)+$")
+
+
+def local_name(tag):
+    """Element name without the SVG namespace, or None for a foreign element."""
+    if tag.startswith("{"):
+        ns, _, name = tag[1:].partition("}")
+        return name if ns == SVG_NS else None
+    return tag
+
+
+def plain_number(text):
+    text = (text or "").strip()
+    return float(text) if NUMBER.match(text) else None
+
+
+def check_root(root, is_item):
+    problems = []
+    width = plain_number(root.get("width"))
+    height = plain_number(root.get("height"))
+    if width is None or height is None:
+        problems.append("width and height must be plain numbers (got width=%r height=%r)"
+                        % (root.get("width"), root.get("height")))
+    view_box = root.get("viewBox")
+    parts = re.split(r"[\s,]+", view_box.strip()) if view_box else []
+    box = [plain_number(p) for p in parts]
+    if len(box) != 4 or None in box:
+        problems.append("viewBox must be four numbers (got %r)" % view_box)
+    elif width is not None and height is not None:
+        if box != [0, 0, width, height]:
+            problems.append("viewBox %r does not agree with width=%s height=%s (want \"0 0 %s %s\")"
+                            % (view_box, root.get("width"), root.get("height"),
+                               root.get("width"), root.get("height")))
+    if is_item and width is not None and height is not None:
+        if width > ITEM_MAX_WIDTH or height > ITEM_MAX_HEIGHT:
+            problems.append("item picture %sx%s does not fit %dx%d"
+                            % (root.get("width"), root.get("height"),
+                               ITEM_MAX_WIDTH, ITEM_MAX_HEIGHT))
+    return problems
+
+
+def check_elements(root):
+    problems = []
+    gradient_ids = set()
+    references = []
+
+    def walk(elem, parent_name):
+        name = local_name(elem.tag)
+        if name is None or name not in ALLOWED:
+            problems.append("element <%s> is not supported" % (name or elem.tag))
+            return
+        if name in GRADIENTS and parent_name != "defs":
+            problems.append("<%s> must sit inside <defs>" % name)
+        if name == "stop" and parent_name not in GRADIENTS:
+            problems.append("<stop> outside a gradient")
+        if name == "svg" and parent_name is not None:
+            problems.append("nested <svg> is not supported")
+        if (elem.text or "").strip() and name != "stop":
+            problems.append("<%s> holds text content" % name)
+        for attr, value in elem.attrib.items():
+            if attr.startswith("{") or attr not in ALLOWED[name]:
+                problems.append("attribute %r on <%s> is not supported" % (attr, name))
+                continue
+            if attr in ("fill", "stroke") and value.strip().startswith("url("):
+                match = URL.match(value.strip())
+                if match:
+                    references.append((name, attr, match.group(1)))
+                else:
+                    problems.append("%s=%r on <%s> is not a plain url(#id)" % (attr, value, name))
+            if attr in ("transform", "gradientTransform") and not TRANSFORM.match(value):
+                problems.append("%s=%r on <%s> is not a supported transform" % (attr, value, name))
+        if name in GRADIENTS and elem.get("id"):
+            gradient_ids.add(elem.get("id"))
+        for child in elem:
+            walk(child, name)
+
+    walk(root, None)
+    for name, attr, ref in references:
+        if ref not in gradient_ids:
+            problems.append("%s on <%s> refers to a missing gradient #%s" % (attr, name, ref))
+    return problems
+
+
+def check_file(path, is_item):
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError as err:
+        return ["not well-formed XML: %s" % err]
+    if local_name(root.tag) != "svg" or not root.tag.startswith("{" + SVG_NS + "}"):
+        return ["root element must be <svg xmlns=\"%s\">" % SVG_NS]
+    return check_root(root, is_item) + check_elements(root)
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    textures = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "Textures")
+    textures = os.path.normpath(textures)
+    if not os.path.isdir(textures):
+        print("no textures folder at %s" % textures)
+        return 1
+    files = []
+    for folder, dirs, names in os.walk(textures):
+        dirs.sort()
+        files += [os.path.join(folder, n) for n in sorted(names) if n.lower().endswith(".svg")]
+    failed = 0
+    for path in files:
+        rel = os.path.relpath(path, textures)
+        is_item = rel.replace(os.sep, "/").split("/")[0] == "Items"
+        problems = check_file(path, is_item)
+        if problems:
+            failed += 1
+            for problem in problems:
+                print("%s: %s" % (os.path.join(textures, rel), problem))
+    if failed:
+        print("assets FAILED: %d of %d files" % (failed, len(files)))
+        return 1
+    print("assets ok: %d files" % len(files))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
