@@ -121,7 +121,7 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::string_vi
     if (MixerOpen()) {
         if (!clip->LoadChunk()) return nullptr;
         if (isOgg) {
-            // The decoded chunk is the exact length; the page granules can overstate a last page.
+            // What plays is the chunk, resampled to the mixer's rate: time callbacks by that.
             int frequency = 0, channels = 0;
             Uint16 format = 0;
             MixerOpen(&frequency, &format, &channels);

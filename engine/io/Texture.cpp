@@ -51,8 +51,9 @@ std::optional<std::string_view> SvgAttribute(std::string_view tag, std::string_v
 }
 
 // A length in pixels at 96 dots per inch, the way the SVG decoder measures it; nullopt for units
-// it resolves from context (em, ex), which we leave to a real decode. reference is what 100% is.
-std::optional<double> SvgLength(std::string_view text, std::optional<double> reference) {
+// it resolves from context (em, ex), which we leave to a real decode. The decoder reads a
+// percentage as no size at all and takes the viewBox's, so that is what "%" gives here.
+std::optional<double> SvgLength(std::string_view text, std::optional<double> viewBoxSize) {
     std::string s(text);
     char* end = nullptr;
     double value = std::strtod(s.c_str(), &end);
@@ -65,7 +66,7 @@ std::optional<double> SvgLength(std::string_view text, std::optional<double> ref
     if (unit == "mm") return value * 96.0 / 25.4;
     if (unit == "cm") return value * 96.0 / 2.54;
     if (unit == "in") return value * 96.0;
-    if (unit == "%" && reference) return value / 100.0 * *reference;
+    if (unit == "%") return viewBoxSize;
     return std::nullopt;
 }
 

@@ -36,8 +36,8 @@ public:
     SDL_Surface* Surface();
     // The SVG file bytes; empty for other pictures.
     const std::string& svgBytes() const { return _svgBytes; }
-    // A new surface (the caller frees it) with the SVG drawn at the given size; null for other
-    // pictures or on failure.
+    // A new surface (the caller frees it) with the SVG drawn as large as fits in the given size,
+    // keeping its aspect ratio; null for other pictures or on failure.
     SDL_Surface* RasterizeSvg(int width, int height) const;
 
 private:

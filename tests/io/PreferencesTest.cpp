@@ -110,6 +110,18 @@ TEST_F(PreferencesTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
     }
 }
 
+TEST_F(PreferencesTest, DamageFoundWhileRunningKeepsTheValueBeingSet) {
+    Preferences::Open(dir.path);
+    Preferences::SetInt("soundMode", 1);
+    // Something else overwrites the file under the open store.
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    testing::LogRecorder log;
+    Preferences::SetString("firstRunData", "1/2/2026 3:04:05 PM");
+    EXPECT_GE(log.errors(), 1);
+    EXPECT_EQ(Damaged(), std::vector<std::string>{"prefs.db.damaged-1"});
+    EXPECT_EQ(Preferences::GetString("firstRunData"), "1/2/2026 3:04:05 PM");
+}
+
 TEST_F(PreferencesTest, AForeignTableOfTheSameNameCountsAsDamage) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);

@@ -1,0 +1,27 @@
+#pragma once
+// Autoplay is a scripted player for headless runs and demonstrations (--autoplay). It plays as
+// a child would, through the real pointer path: in the menu it taps the chosen pack's button
+// (stepping the carousel with its arrows until the button is in view); in each level it first
+// drops one item on another item's stencil, then drags every item onto its own stencil, taps a
+// placed item, pops some balloons and lets the next level come.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class Autoplay : public engine::Component {
+public:
+    std::string packName;  // empty: the first pack of the carousel
+    int levelsPlayed() const { return _levels; }
+
+protected:
+    void Start() override;
+
+private:
+    engine::Routine Run();
+    engine::Routine PickPack();
+    engine::Routine PlayLevel();
+    engine::Routine Tap(engine::Vector3 world);
+    engine::Routine Drag(engine::Vector3 from, engine::Vector3 to, int steps);
+    int _levels = 0;
+};

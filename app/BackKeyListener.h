@@ -1,0 +1,13 @@
+#pragma once
+// BackKeyListener reports the phone's back key (Escape on the desktop) to the scene that
+// carries it: the menu opens its exit dialog, a level goes home.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+class BackKeyListener : public engine::Component {
+public:
+    engine::Event<> onBack;
+
+protected:
+    void Update() override;
+};

@@ -1,0 +1,186 @@
+#include "scenes/GameScene.h"
+
+#include <array>
+
+#include "app/BackKeyListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics2d/Collider2D.h"
+#include "game/BalloonGenerator.h"
+#include "game/DestroyArea.h"
+#include "game/GameController.h"
+#include "game/HelpHandController.h"
+#include "game/ItemController.h"
+#include "game/StencilController.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Templates.h"
+#include "sound/MusicSoundController.h"
+
+namespace scenes {
+
+using engine::AnimProperty;
+using engine::ConditionMode;
+
+GameObject* SoundController(bool loopMusic) {
+    GameObject* o = GameObject::Create("MusicSoundController");
+    auto* source = o->AddComponent<engine::AudioSource>();
+    source->loop = loopMusic;
+    auto* sound = o->AddComponent<MusicSoundController>();
+    sound->backgroundMusicPath = "Audio/Music/";
+    sound->soundPath = "Audio/Sounds/";
+    return o;
+}
+
+namespace {
+
+// The level's layout. Five equal stencil areas over the screen above the tray: a stencil stays
+// within its area widened by the deal's offset on each side, and the areas stand further apart
+// than twice that offset, so stencils can never overlap one another or the tray.
+constexpr int kItems = 5;
+constexpr Vector2 kAreaSize{560, 330};
+constexpr std::array<Vector2, kItems> kAreas{{{-310, 330}, {310, 330}, {-620, -60}, {0, -60}, {620, -60}}};
+constexpr std::array<float, kItems> kTraySlots{-760, -380, 0, 380, 760};
+constexpr float kTrayY = -400;
+
+engine::AnimatorControllerRef StencilAnimator() {
+    static engine::AnimatorControllerRef controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->states.push_back({"Idle", nullptr});
+        c->states.push_back(
+            {"Shake", Clip("WrongStencilEnter", 0.5f, false,
+                           {Curve(AnimProperty::PositionX, {{0, 0}, {0.06f, -22}, {0.14f, 22}, {0.22f, -16}, {0.30f, 16},
+                                                            {0.38f, -8}, {0.44f, 6}, {0.5f, 0}}),
+                            Curve(AnimProperty::Rotation, {{0, 0}, {0.1f, 4}, {0.2f, -4}, {0.3f, 3}, {0.4f, -2}, {0.5f, 0}})})});
+        c->defaultState = "Idle";
+        c->transitions.push_back({"", "Shake", {{"WrongStencilEnter", ConditionMode::Trigger}}});
+        c->transitions.push_back({"Shake", "Idle", {}, true, 1});
+        return c;
+    }();
+    return controller;
+}
+
+// Five playful motions. Each raises the item's inMotion while it plays, so a tap during a
+// motion does not start another.
+engine::AnimatorControllerRef ItemAnimator(engine::Handle<ItemController> item) {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->states.push_back({"Idle", nullptr});
+    c->defaultState = "Idle";
+    auto events = [item](float length) {
+        return std::vector<engine::AnimationEvent>{{0, [item] { if (item) item->inMotion = true; }},
+                                                   {length, [item] { if (item) item->inMotion = false; }}};
+    };
+    auto add = [&](int n, float length, std::initializer_list<engine::AnimationCurve> curves) {
+        std::string name = "FunMotion" + std::to_string(n);
+        c->states.push_back({name, Clip(name, length, false, curves, events(length))});
+        c->transitions.push_back({"Idle", name, {{name, ConditionMode::Trigger}}});
+        c->transitions.push_back({name, "Idle", {}, true, 1});
+    };
+    add(1, 0.7f, {Curve(AnimProperty::PositionY, {{0, 0}, {0.12f, -10}, {0.35f, 110}, {0.6f, 0}, {0.7f, 0}}),
+                  Curve(AnimProperty::ScaleX, {{0, 1}, {0.12f, 1.15f}, {0.3f, 0.9f}, {0.6f, 1.1f}, {0.7f, 1}}),
+                  Curve(AnimProperty::ScaleY, {{0, 1}, {0.12f, 0.85f}, {0.3f, 1.12f}, {0.6f, 0.9f}, {0.7f, 1}})});  // a jump
+    add(2, 0.8f, {Curve(AnimProperty::Rotation, {{0, 0}, {0.8f, 360}})});                                             // a spin
+    add(3, 0.7f, {Curve(AnimProperty::Rotation, {{0, 0}, {0.12f, 16}, {0.26f, -16}, {0.4f, 12}, {0.54f, -10}, {0.7f, 0}})});  // a wiggle
+    add(4, 0.6f, {Curve(AnimProperty::ScaleX, {{0, 1}, {0.15f, 1.3f}, {0.35f, 0.85f}, {0.5f, 1.08f}, {0.6f, 1}}),
+                  Curve(AnimProperty::ScaleY, {{0, 1}, {0.15f, 0.7f}, {0.35f, 1.2f}, {0.5f, 0.95f}, {0.6f, 1}})});  // a squash
+    add(5, 0.8f, {Curve(AnimProperty::ScaleX, {{0, 1}, {0.3f, 1.4f}, {0.5f, 1.4f}, {0.8f, 1}}),
+                  Curve(AnimProperty::ScaleY, {{0, 1}, {0.3f, 1.4f}, {0.5f, 1.4f}, {0.8f, 1}})});  // a grow
+    return c;
+}
+
+engine::AnimatorControllerRef HandAnimator() {
+    static engine::AnimatorControllerRef controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->states.push_back({"Idle", nullptr});
+        c->states.push_back({"Press", Clip("Press", 0.8f, true,
+                                           {Curve(AnimProperty::PositionY, {{0, 0}, {0.3f, -18}, {0.45f, -18}, {0.8f, 0}}),
+                                            Curve(AnimProperty::ScaleX, {{0, 1}, {0.3f, 0.88f}, {0.45f, 0.88f}, {0.8f, 1}}),
+                                            Curve(AnimProperty::ScaleY, {{0, 1}, {0.3f, 0.88f}, {0.45f, 0.88f}, {0.8f, 1}})})});
+        c->defaultState = "Idle";
+        c->transitions.push_back({"Idle", "Press", {{"isPressAnimationOn", ConditionMode::IfTrue}}});
+        c->transitions.push_back({"Press", "Idle", {{"isPressAnimationOn", ConditionMode::IfFalse}}});
+        return c;
+    }();
+    return controller;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene&) {
+    SoundController(false);
+    GameObject* controllerObject = GameObject::Create("GameController");
+    auto* game = controllerObject->AddComponent<GameController>();
+    engine::Handle<GameController> gameHandle = game;
+
+    GameObject* canvas = Canvas();
+    engine::Image* background = Picture(canvas, "Background", "", {0, 0}, {1920, 1080});
+    background->raycastTarget = false;
+    game->backgroundImage = background;
+    Picture(canvas, "Tray", "Textures/UI/tray", {0, -400}, {1920, 280})->raycastTarget = false;
+
+    GameObject* areas = Rect(canvas, "StencilAreas", {0, 0}, {1920, 1080});
+    for (int j = 0; j < kItems; ++j) {
+        GameObject* area = Rect(areas, "Area" + std::to_string(j + 1), kAreas[j], kAreaSize);
+        game->stencilAreasObjects.push_back(area);
+        // Each stencil stands inside its own area: it is placed relative to its parent.
+        engine::Image* stencil = Picture(area, "Stencil" + std::to_string(j + 1), "", {0, 0}, {200, 200});
+        stencil->color = {0.16f, 0.12f, 0.26f, 0.82f};  // a dark silhouette of the dealt picture
+        stencil->raycastTarget = false;
+        stencil->gameObject()->AddComponent<engine::Animator>()->controller = StencilAnimator();
+        stencil->gameObject()->AddComponent<StencilController>()->starsPrefab = StarsPrefab();
+        game->stencilObjects.push_back(stencil->gameObject());
+    }
+
+    GameObject* items = Rect(canvas, "Tray Items", {0, 0}, {1920, 1080});
+    for (int j = 0; j < kItems; ++j) {
+        GameObject* itemObject = Rect(items, "Item" + std::to_string(j + 1), {kTraySlots[j], kTrayY}, {313, 246.4f});
+        auto* item = itemObject->AddComponent<ItemController>();
+        engine::Image* picture = Picture(itemObject, "Picture", "", {0, 0}, {200, 200});
+        item->itemImageObject = picture->gameObject();
+        auto* animator = itemObject->AddComponent<engine::Animator>();
+        animator->controller = ItemAnimator(item);
+        animator->cullingMode = engine::AnimatorCullingMode::CullCompletely;
+        game->itemsObjects.push_back(itemObject);
+    }
+
+    // Balloons are released across the whole width; they are made one unit nearer per burst.
+    GameObject* generatorObject = Rect(canvas, "BalloonGenerator", {0, -330}, {1920, 20});
+    auto* generator = generatorObject->AddComponent<BalloonGenerator>();
+    generator->balloonPrefab = BalloonPrefab();
+    // A zone above the top edge: a balloon that has floated through it is out of view and goes.
+    GameObject* destroyArea = Rect(canvas, "DestroyArea", {0, 760}, {2600, 300});
+    destroyArea->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
+    destroyArea->AddComponent<DestroyArea>();
+
+    GameObject* buttons = Rect(canvas, "Buttons", {0, 0}, {1920, 1080});
+    PictureButton(buttons, "HomeButton", "Textures/UI/button_home", {-850, 460}, {140, 140}, [gameHandle] {
+        if (gameHandle) gameHandle->GoHome();
+    });
+    PictureButton(buttons, "RestartButton", "Textures/UI/button_restart", {-690, 460}, {140, 140}, [gameHandle] {
+        if (gameHandle) gameHandle->Restart();
+    });
+    engine::Button* next = PictureButton(buttons, "NextButton", "Textures/UI/button_next", {0, 0}, {460, 170}, [gameHandle] {
+        if (gameHandle) gameHandle->Restart();
+    });
+    game->nextButtonText = Label(next->gameObject(), "NextButtonText", "", 58, {-65, 0}, {300, 120}, engine::Color::White());
+    game->nextButton = next->gameObject();
+    next->gameObject()->SetActive(false);
+
+    engine::Image* hand = Picture(canvas, "HelpHand", "Textures/UI/hand", {0, 0}, {180, 180});
+    hand->raycastTarget = false;
+    hand->transform()->pivot = {0.5f, 1.0f - 8.0f / 180.0f};  // the fingertip
+    hand->SetEnabled(false);
+    hand->gameObject()->AddComponent<engine::Animator>()->controller = HandAnimator();
+    hand->gameObject()->AddComponent<HelpHandController>();
+
+    controllerObject->AddComponent<BackKeyListener>()->onBack.AddListener([gameHandle] {
+        if (gameHandle) gameHandle->GoHome();
+    });
+}
+
+void RegisterScenes() {
+    engine::SceneManager::Register(0, "Start", BuildStartScene);
+    engine::SceneManager::Register(1, "Menu", BuildMenuScene);
+    engine::SceneManager::Register(2, "Game", BuildGameScene);
+}
+
+}  // namespace scenes

@@ -1,0 +1,17 @@
+#pragma once
+// The scene builders of the game: scene 0 (start-up), 1 (menu) and 2 (a level).
+#include "engine/core/Scene.h"
+#include "engine/core/GameObject.h"
+
+namespace scenes {
+
+void BuildStartScene(engine::Scene& scene);
+void BuildMenuScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene);
+// Registers the three scenes by build index.
+void RegisterScenes();
+
+// The sound controller every scene carries: it must start before anything that makes a sound.
+engine::GameObject* SoundController(bool loopMusic);
+
+}  // namespace scenes

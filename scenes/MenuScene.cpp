@@ -1,0 +1,152 @@
+#include <string>
+
+#include "app/BackKeyListener.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "menu/CalculatorController.h"
+#include "menu/ExitWindow.h"
+#include "menu/MainMenuController.h"
+#include "menu/MenuScrollController.h"
+#include "menu/SettingsController.h"
+#include "scenes/GameScene.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Templates.h"
+#include "sound/MusicSoundController.h"
+
+namespace scenes {
+
+namespace {
+constexpr engine::Color kInk{0.25f, 0.2f, 0.38f, 1};
+
+// A full-screen veil that takes every tap meant for what lies under a panel.
+void Veil(GameObject* panel, float alpha) {
+    auto* veil = panel->AddComponent<engine::Image>();
+    veil->color = {0.1f, 0.08f, 0.18f, alpha};
+}
+}  // namespace
+
+void BuildMenuScene(engine::Scene&) {
+    SoundController(true);
+    GameObject* menuObject = GameObject::Create("MainMenuController");
+    auto* menu = menuObject->AddComponent<MainMenuController>();
+    engine::Handle<MainMenuController> menuHandle = menu;
+
+    GameObject* canvas = Canvas();
+    menu->messageParent = canvas->transform();
+    menu->_messageWindow = MessageWindowPrefab();
+    Picture(canvas, "Background", "Textures/Backgrounds/Menu/menu", {0, 0}, {1920, 1080})->raycastTarget = false;
+    menu->CongratulationText = Label(canvas, "CongratulationText", "", 84, {0, 410}, {1400, 140}, kInk);
+
+    // The pack carousel: one big picture button per pack, stepped with the arrows.
+    GameObject* view = Rect(canvas, "PackScrollView", {0, -30}, {1100, 560});
+    view->SetTag("PackCarousel");
+    auto* viewImage = view->AddComponent<engine::Image>();
+    viewImage->color = {1, 1, 1, 0};  // catches drags between the cards
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    GameObject* content = Rect(view, "Content", {0, 0}, {1100, 500});
+    auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
+    layout->spacing = 120;
+    layout->paddingLeft = layout->paddingRight = (1100 - 460) * 0.5f;  // the end cards can stand in the middle
+    scroll->content = content->transform();
+    auto* carousel = view->AddComponent<MenuScrollController>();
+    carousel->contentTransform = content->transform();
+    carousel->menuButtonPrefab = MenuButtonPrefab();
+    carousel->gamesButtonsParamsPath = "Data/Packs";
+    carousel->menuButtonsImagesPath = "Textures/MenuButtons";
+    engine::Handle<MenuScrollController> carouselHandle = carousel;
+    scroll->onValueChanged.AddListener([carouselHandle](engine::Vector2) {
+        if (carouselHandle) carouselHandle->CheckScrollEnds();
+    });
+    engine::Button* left = PictureButton(canvas, "LeftArrowButton", "Textures/UI/arrow_left", {-700, -30}, {160, 160},
+                                         [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(-1); });
+    engine::Button* right = PictureButton(canvas, "RightArrowButton", "Textures/UI/arrow_right", {700, -30}, {160, 160},
+                                          [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(1); });
+    carousel->LeftArrowButton = left->gameObject();
+    carousel->RightArrowButton = right->gameObject();
+    left->gameObject()->SetActive(false);  // the view opens at its left end
+
+    // The more-games place: filled by the promotion when it has a picture; hidden until then.
+    GameObject* moreGames = Rect(canvas, "MoreGamesButton", {-800, -420}, {220, 220});
+    moreGames->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/more_games");
+    menu->_moregameText = Label(moreGames, "MoreGamesText", "", 42, {0, -140}, {320, 70}, kInk);
+    moreGames->SetActive(false);
+    menu->MoreGamesText = Label(canvas, "MoreGamesCaption", "", 42, {-800, -530}, {320, 70}, kInk);
+    menu->MoreGamesText->gameObject()->SetActive(false);
+
+    // The settings panel: sound switch, rate, privacy.
+    GameObject* settingsPanel = Rect(canvas, "SettingsPanel", {0, 0}, {1920, 1080});
+    Veil(settingsPanel, 0.45f);
+    Picture(settingsPanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 760});
+    auto* settings = settingsPanel->AddComponent<SettingsController>();
+    engine::Handle<SettingsController> settingsHandle = settings;
+    engine::Button* soundButton = PictureButton(settingsPanel, "SoundButton", "Textures/UI/sound_on", {-300, 60}, {200, 200},
+                                                [settingsHandle] { if (settingsHandle) settingsHandle->SwitchSoundMode(); });
+    settings->soundImage = soundButton->GetComponent<engine::Image>();
+    settings->soundONImage = engine::Resources::LoadSprite("Textures/UI/sound_on");
+    settings->soundOFFImage = engine::Resources::LoadSprite("Textures/UI/sound_off");
+    PictureButton(settingsPanel, "RateButton", "Textures/UI/button_rate", {0, 60}, {200, 200},
+                  [settingsHandle] { if (settingsHandle) settingsHandle->RateAsClick(); });
+    PictureButton(settingsPanel, "PrivacyButton", "Textures/UI/button_privacy", {300, 60}, {200, 200},
+                  [settingsHandle] { if (settingsHandle) settingsHandle->ClickPrivacy(); });
+    menu->_privacyText = Label(settingsPanel, "PrivacyText", "", 40, {300, -110}, {360, 100}, kInk);
+    engine::Handle<GameObject> settingsObject = settingsPanel;
+    PictureButton(settingsPanel, "CloseButton", "Textures/UI/button_close", {470, 300}, {120, 120}, [settingsObject] {
+        if (settingsObject) settingsObject->SetActive(false);
+    });
+    settingsPanel->SetActive(false);
+    PictureButton(canvas, "SettingsButton", "Textures/UI/button_settings", {840, 440}, {150, 150}, [settingsObject, menuHandle] {
+        if (settingsObject) settingsObject->SetActive(true);
+        if (menuHandle) menuHandle->PlayPickSound();
+    });
+
+    // The parental gate, above the settings.
+    GameObject* gatePanel = Rect(canvas, "CalculatorPanel", {0, 0}, {1920, 1080});
+    Veil(gatePanel, 0.55f);
+    Picture(gatePanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900});
+    auto* gate = canvas->AddComponent<CalculatorController>();
+    gate->СalculatorPanel = gatePanel;
+    menu->_calculatePanelText = Label(gatePanel, "CallsText", "", 48, {0, 370}, {1000, 100}, kInk);
+    menu->CallsText = menu->_calculatePanelText;
+    gate->TaskText = Label(gatePanel, "TaskText", "", 72, {-160, 250}, {500, 110}, kInk);
+    gate->ResultPanelText = Label(gatePanel, "ResultPanelText", "", 72, {230, 250}, {220, 110}, {0.85f, 0.35f, 0.1f, 1});
+    engine::Handle<CalculatorController> gateHandle = gate;
+    for (int digit = 0; digit <= 9; ++digit) {
+        // Two rows of five keys: 1 2 3 4 5 / 6 7 8 9 0.
+        int slot = digit == 0 ? 9 : digit - 1;
+        Vector2 at{-320.0f + static_cast<float>(slot % 5) * 160.0f, 70.0f - static_cast<float>(slot / 5) * 160.0f};
+        TextButton(gatePanel, "Key" + std::to_string(digit), "Textures/UI/key", at, {130, 130}, std::to_string(digit), 64,
+                   [gateHandle, digit] { if (gateHandle) gateHandle->NumberEnter(digit); });
+    }
+    PictureButton(gatePanel, "ConfirmButton", "Textures/UI/key_confirm", {0, -300}, {150, 150},
+                  [gateHandle] { if (gateHandle) gateHandle->ConfirmAnswer(); });
+    engine::Handle<GameObject> gateObject = gatePanel;
+    PictureButton(gatePanel, "CloseButton", "Textures/UI/button_close", {470, 380}, {120, 120}, [gateObject] {
+        if (gateObject) gateObject->SetActive(false);
+    });
+    gatePanel->SetActive(false);
+
+    // The loading panel, shown by Play while the level loads.
+    GameObject* loading = Rect(canvas, "LoadingPanel", {0, 0}, {1920, 1080});
+    loading->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/loading");
+    menu->LoadingText = Label(loading, "LoadingText", "", 90, {0, 0}, {1000, 160}, kInk);
+    menu->LoadingPanel = loading;
+    loading->SetActive(false);
+
+    // The exit dialog, opened by the back key.
+    GameObject* exitPanel = Rect(canvas, "ExitWindow", {0, 0}, {1920, 1080});
+    Veil(exitPanel, 0.55f);
+    Picture(exitPanel, "Panel", "Textures/UI/panel", {0, 0}, {1000, 600});
+    auto* exitWindow = exitPanel->AddComponent<ExitWindow>();
+    exitWindow->_main = Label(exitPanel, "Question", "", 56, {0, 110}, {880, 240}, kInk);
+    exitWindow->_buttonYes = TextButton(exitPanel, "YesButton", "Textures/UI/button_wide", {-230, -160}, {380, 140}, "\u2714", 80);
+    exitWindow->_buttonNo = TextButton(exitPanel, "NoButton", "Textures/UI/button_wide", {230, -160}, {380, 140}, "\u2716", 80);
+    exitPanel->SetActive(false);
+    engine::Handle<GameObject> exitObject = exitPanel;
+    menuObject->AddComponent<BackKeyListener>()->onBack.AddListener([exitObject] {
+        if (exitObject && !exitObject->activeSelf()) exitObject->SetActive(true);
+    });
+}
+
+}  // namespace scenes

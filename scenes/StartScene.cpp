@@ -1,0 +1,61 @@
+#include "app/Autoplay.h"
+#include "app/GameSetup.h"
+#include "app/GlobalController.h"
+#include "app/LevelLimit.h"
+#include "app/Loader.h"
+#include "diagnostics/FPSDisplay.h"
+#include "diagnostics/TestWindow.h"
+#include "engine/ui/ScrollRect.h"
+#include "scenes/GameScene.h"
+#include "scenes/SceneKit.h"
+
+#ifndef SM_STORE_LINK
+#define SM_STORE_LINK "https://store.shadowmatch.example/app/org.shadowmatch.game"
+#endif
+
+namespace scenes {
+
+namespace {
+// The log window: a panel over everything (kept objects are drawn last), hidden at first.
+void LogWindow() {
+    GameObject* root = Canvas("TestWindow");
+    auto* window = root->AddComponent<TestWindow>();
+    GameObject* scrollObject = Rect(root, "Scroll", {0, -40}, {1800, 900});
+    auto* panel = scrollObject->AddComponent<engine::Image>();
+    panel->color = {1, 1, 1, 0.85f};
+    window->_scroll = scrollObject->AddComponent<engine::ScrollRect>();
+    engine::Text* text = Label(scrollObject, "Main", "", 26, {0, 0}, {1760, 880}, engine::Color::Black(),
+                               engine::TextAnchor::LowerLeft);
+    text->richText = true;
+    window->_scroll->content = text->transform();
+    window->_main = text;
+    window->_clear = TextButton(root, "Clear", "Textures/UI/button_wide", {-780, 470}, {260, 100}, "clear", 40);
+    window->_hide = TextButton(root, "Hide", "Textures/UI/button_wide", {-500, 470}, {260, 100}, "hide", 40);
+}
+}  // namespace
+
+void BuildStartScene(engine::Scene&) {
+    const GameOptions& options = GameSetup::options();
+    GameObject* app = GameObject::Create("GlobalController");
+    auto* global = app->AddComponent<GlobalController>();
+    global->englishLocalisationTextAssetPath = "Localisation/English";
+    global->frenchLocalisationTextAssetPath = "Localisation/French";
+    global->germanLocalisationTextAssetPath = "Localisation/German";
+    global->portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
+    global->russianLocalisationTextAssetPath = "Localisation/Russian";
+    global->spanishLocalisationTextAssetPath = "Localisation/Spanish";
+    global->SetRateUsGameLink(SM_STORE_LINK);
+    if (options.autoplay) app->AddComponent<Autoplay>()->packName = options.pack;
+    if (options.levels > 0) app->AddComponent<LevelLimit>()->levels = options.levels;
+
+    GameObject::Create("Loader")->AddComponent<Loader>();
+
+    if (options.logWindow) LogWindow();
+    if (options.fps) {
+        GameObject* overlay = GameObject::Create("FPSDisplay");
+        overlay->AddComponent<FPSDisplay>();
+        GameObject::DontDestroyOnLoad(overlay);
+    }
+}
+
+}  // namespace scenes

@@ -1,0 +1,106 @@
+#include "scenes/Templates.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/physics2d/Collider2D.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/BalloonController.h"
+#include "game/SelfDestruction.h"
+#include "menu/MenuButtonController.h"
+#include "menu/MessageWindow.h"
+#include "scenes/SceneKit.h"
+
+namespace scenes {
+
+using engine::AnimProperty;
+
+namespace {
+// Pieces that fly out from the centre, spin and fade: the sparkle and the burst share the shape.
+void FlyingPieces(GameObject& root, const std::vector<std::string>& pictures, int count, float distance, float length,
+                  float pieceSize) {
+    for (int i = 0; i < count; ++i) {
+        const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.25f) / static_cast<float>(count);
+        const float dx = std::cos(angle) * distance, dy = std::sin(angle) * distance;
+        engine::Image* piece = Picture(&root, "Piece" + std::to_string(i + 1), pictures[i % pictures.size()], {0, 0},
+                                       {pieceSize, pieceSize});
+        piece->raycastTarget = false;
+        piece->gameObject()->AddComponent<engine::CanvasGroup>();
+        auto* animator = piece->gameObject()->AddComponent<engine::Animator>();
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->states.push_back(
+            {"Fly",
+             Clip("Fly", length, false,
+                  {Curve(AnimProperty::PositionX, {{0, 0}, {length, dx}}), Curve(AnimProperty::PositionY, {{0, 0}, {length, dy}}),
+                   Curve(AnimProperty::Rotation, {{0, 0}, {length, (i % 2 ? 1.f : -1.f) * 200}}),
+                   Curve(AnimProperty::ScaleX, {{0, 0.4f}, {length * 0.3f, 1.2f}, {length, 0.6f}}),
+                   Curve(AnimProperty::ScaleY, {{0, 0.4f}, {length * 0.3f, 1.2f}, {length, 0.6f}}),
+                   Curve(AnimProperty::Alpha, {{0, 1}, {length * 0.6f, 1}, {length, 0}})})});
+        controller->defaultState = "Fly";
+        animator->controller = controller;
+    }
+}
+}  // namespace
+
+engine::PrefabRef StarsPrefab() {
+    static engine::PrefabRef prefab = engine::MakePrefab("Stars", [](GameObject& root) {
+        root.transform()->SetSize({300, 300});
+        FlyingPieces(root, {"Textures/Effects/star"}, 8, 190, 0.8f, 80);
+        root.AddComponent<SelfDestruction>()->selfDestructionDelay = 1.0f;
+    });
+    return prefab;
+}
+
+engine::PrefabRef BalloonBlowPicesPrefab() {
+    static engine::PrefabRef prefab = engine::MakePrefab("BalloonBlowPices", [](GameObject& root) {
+        root.transform()->SetSize({200, 200});
+        FlyingPieces(root, {"Textures/Effects/piece1", "Textures/Effects/piece2", "Textures/Effects/piece3"}, 6, 150, 0.6f, 60);
+        root.AddComponent<SelfDestruction>()->selfDestructionDelay = 0.7f;
+    });
+    return prefab;
+}
+
+engine::PrefabRef BalloonPrefab() {
+    static engine::PrefabRef prefab = engine::MakePrefab("Balloon", [](GameObject& root) {
+        root.transform()->SetSize({160, 220});
+        root.AddComponent<engine::Image>();
+        root.AddComponent<engine::BoxCollider2D>();
+        auto* balloon = root.AddComponent<BalloonController>();
+        balloon->balloonBlowPicesPrefab = BalloonBlowPicesPrefab();
+        balloon->speedX = 2.2f;
+        balloon->speedY = 260;
+        balloon->amplitudeX = 1.6f;
+    });
+    return prefab;
+}
+
+engine::PrefabRef MenuButtonPrefab() {
+    static engine::PrefabRef prefab = engine::MakePrefab("MenuButton", [](GameObject& root) {
+        root.transform()->SetSize({460, 460});
+        root.AddComponent<engine::Image>();
+        auto* controller = root.AddComponent<MenuButtonController>();
+        auto* button = root.AddComponent<engine::Button>();
+        engine::Handle<MenuButtonController> handle = controller;
+        button->onClick.AddListener([handle] {
+            if (handle) handle->PlayWhithCheck();
+        });
+        controller->PackButtonText = Label(&root, "PackButtonText", "", 60, {0, -180}, {420, 90}, {0.25f, 0.2f, 0.35f, 1});
+    });
+    return prefab;
+}
+
+engine::PrefabRef MessageWindowPrefab() {
+    static engine::PrefabRef prefab = engine::MakePrefab("MessageWindow", [](GameObject& root) {
+        root.transform()->SetSize({1920, 1080});
+        // A veil over the menu, so the box is all a tap can reach.
+        auto* veil = root.AddComponent<engine::Image>();
+        veil->color = {0, 0, 0, 0.35f};
+        Picture(&root, "Panel", "Textures/UI/panel", {0, 0}, {1000, 560});
+        auto* window = root.AddComponent<MessageWindow>();
+        window->_mainText = Label(&root, "MainText", "", 48, {0, 60}, {860, 280});
+        window->_closeBtn = PictureButton(&root, "CloseButton", "Textures/UI/button_close", {0, -170}, {120, 120});
+    });
+    return prefab;
+}
+
+}  // namespace scenes
