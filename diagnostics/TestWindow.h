@@ -33,6 +33,7 @@ public:
     static int currCount() { return _currCount; }
     static engine::Handle<TestWindow> instance() { return _instance; }
     static void ResetForTests();
+    static void ResetCountForBench(int count) { _currCount = count; }
 
 protected:
     void Awake() override;

@@ -128,13 +128,14 @@ bool Device::IsOpenableUrl(std::string_view url) {
     std::string_view authority = url.substr(sep + 3);
     authority = authority.substr(0, authority.find_first_of("/?#"));
     if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    std::string_view host = authority;
-    if (!host.empty() && host.front() == '[') {
-        host = host.substr(0, host.find(']') == std::string_view::npos ? 0 : host.find(']') + 1);  // [::1]:8080
+    std::string_view host;
+    if (!authority.empty() && authority.front() == '[') {  // an IPv6 address: [::1]:8080
+        size_t close = authority.find(']');
+        if (close != std::string_view::npos) host = authority.substr(1, close - 1);
     } else {
-        host = host.substr(0, host.find(':'));
+        host = authority.substr(0, authority.find(':'));
     }
-    return !host.empty() && host != "[]";
+    return !host.empty();
 }
 
 void Device::OpenURL(const std::string& url) {

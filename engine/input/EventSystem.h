@@ -8,6 +8,7 @@
 //  - The release goes to the object that took the press.
 //  - Enter fires when a pointer moves onto an object, pressed or not (touch: also at the press).
 // Backends and tests queue raw pointer input; it is dispatched in the frame's input phase.
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -43,6 +44,22 @@ public:
     // Called once at start-up: hooks Dispatch into the engine's input phase.
     void Install();
 
+    // Raw pointer observers (the immediate-mode GUI's invisible buttons): Dispatch hands each
+    // queued event to them, in queue order, just before the objects hear it.
+    enum class RawKind { Down, Move, Up };
+    using RawObserver = std::function<void(RawKind kind, int pointerId, Vector2 screen)>;
+    int AddRawObserver(RawObserver observer) {
+        _rawObservers.push_back({_nextRawObserver, std::move(observer)});
+        return _nextRawObserver++;
+    }
+    void RemoveRawObserver(int id) {
+        std::erase_if(_rawObservers, [id](const auto& o) { return o.first == id; });
+    }
+    void NotifyRawObservers(RawKind kind, int pointerId, Vector2 screen) const {
+        auto observers = _rawObservers;  // an observer may remove itself
+        for (auto& o : observers) o.second(kind, pointerId, screen);
+    }
+
 private:
     enum class Kind { Down, Move, Up };
     struct Raw {
@@ -54,6 +71,10 @@ private:
         bool down = false;
         PointerEventData data;
         Handle<GameObject> hovered;
+        Handle<GameObject> pressHit;  // the topmost hit at the press: drags are looked for from here
+        Handle<GameObject> hitNow;    // the topmost hit at the latest position
+        bool dragSearched = false;    // the drag target of this press has been looked for
+        bool seen = false;            // has a position (for the first delta)
     };
     void HandleDown(int id, Vector2 pos);
     void HandleMove(int id, Vector2 pos);
@@ -61,6 +82,8 @@ private:
     void UpdateHover(PointerState& st, Vector2 pos);
 
     std::vector<Raw> _queue;
+    std::vector<std::pair<int, RawObserver>> _rawObservers;
+    int _nextRawObserver = 1;
     std::map<int, PointerState> _pointers;
     int _hook = 0;
 };

@@ -95,7 +95,8 @@ void ReadMember(const nlohmann::json& j, const char* name, T& member) {
 
 }  // namespace engine::json_detail
 
-// Expands macro(member) for each member (up to 64 with four rounds of rescanning per level).
+// Expands macro(member) for each member, up to 64 members (the nested expansions give the
+// preprocessor that many rescans of the recursive step).
 #define SM_JSON_PARENS ()
 #define SM_JSON_EXPAND(...) SM_JSON_EXPAND3(SM_JSON_EXPAND3(SM_JSON_EXPAND3(SM_JSON_EXPAND3(__VA_ARGS__))))
 #define SM_JSON_EXPAND3(...) SM_JSON_EXPAND2(SM_JSON_EXPAND2(SM_JSON_EXPAND2(SM_JSON_EXPAND2(__VA_ARGS__))))

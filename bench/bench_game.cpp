@@ -1,0 +1,46 @@
+// Game costs: building the level scene and dealing a level with its pictures already loaded,
+// and appending one line to the log window when it already holds 200.
+#include <benchmark/benchmark.h>
+
+#include "app/GameSetup.h"
+#include "diagnostics/TestWindow.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/device/Log.h"
+#include "menu/MainMenuController.h"
+#include "tests/support/GameWorld.h"
+
+using namespace engine;
+
+static void BM_BuildLevelAndDealWarm(benchmark::State& state) {
+    test::GameWorld w;
+    w.EnterLevel("Animals");  // loads every picture of the pack once
+    for (auto _ : state) {
+        w.world.Load(2);
+        w.world.Step();  // the level's start step deals
+    }
+}
+BENCHMARK(BM_BuildLevelAndDealWarm)->Unit(benchmark::kMicrosecond);
+
+static void BM_LogWindowAppendWith200Lines(benchmark::State& state) {
+    test::GameWorld w;
+    TestWindow::Ini();
+    GameOptions options;
+    options.logWindow = true;
+    GameSetup::SetOptions(options);
+    w.Launch();
+    // 200 lines shown and one more to come, as after the first emptying (the line that empties
+    // the window is shown but not counted): the next line is a real append, not an emptying.
+    for (auto _ : state) {
+        state.PauseTiming();
+        TestWindow::Clear();
+        TestWindow::ResetCountForBench(0);
+        for (int i = 0; i < 200; ++i) Log::Info("a line of about the length a log line has, with a number " + std::to_string(i));
+        TestWindow::ResetCountForBench(199);
+        state.ResumeTiming();
+        Log::Info("the measured line");
+    }
+}
+BENCHMARK(BM_LogWindowAppendWith200Lines)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

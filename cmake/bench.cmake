@@ -1,0 +1,11 @@
+# Benchmarks (Google Benchmark): built with everything else, run by scripts/bench.
+find_package(benchmark REQUIRED)
+foreach(b bench_core bench_game)
+  add_executable(${b} ${CMAKE_SOURCE_DIR}/bench/${b}.cpp)
+  target_link_libraries(${b} PRIVATE ${SM_TEST_LIBS} benchmark::benchmark Threads::Threads)
+  if(TARGET test_support)
+    target_link_libraries(${b} PRIVATE test_support)
+  endif()
+  target_compile_options(${b} PRIVATE ${SM_WARNINGS})
+  target_compile_definitions(${b} PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endforeach()

@@ -1,0 +1,248 @@
+#include "engine/input/EventSystem.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+namespace {
+
+// Draw order: the object, then its children in sibling order; the last hit is the topmost.
+void CollectHit(GameObject* o, Vector2 world, GameObject*& topmost) {
+    if (!o->activeInHierarchy() || o->pendingDestroy()) return;
+    for (auto& c : o->components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (g && g->enabled() && g->raycastTarget && g->IsRaycastHit(world)) {
+            topmost = o;
+            break;
+        }
+    }
+    for (auto& child : o->children()) CollectHit(child.get(), world, topmost);
+}
+
+// Handles rather than pointers: a handler may add components (or destroy objects) while the
+// event goes round, and a destroyed one is then skipped.
+std::vector<Handle<Component>> ComponentsOf(GameObject* o) {
+    std::vector<Handle<Component>> out;
+    out.reserve(o->components().size());
+    for (auto& c : o->components()) out.emplace_back(c.get());
+    return out;
+}
+
+// Sends the event to every active component of the object; true if one of them handles it.
+template <class Send>
+bool SendTo(GameObject* o, Send&& send) {
+    if (!o) return false;
+    bool handled = false;
+    for (auto& h : ComponentsOf(o)) {
+        Component* c = h.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (send(*c)) handled = true;
+    }
+    return handled;
+}
+
+// From the object upwards, the first one whose components handle the event (it has then
+// received it); null when none does.
+template <class Send>
+GameObject* SendUpwards(GameObject* from, Send&& send) {
+    Handle<GameObject> at = from;
+    while (GameObject* o = at.Get()) {
+        Handle<GameObject> parent = o->parent();
+        if (SendTo(o, send)) return o;
+        at = parent;
+    }
+    return nullptr;
+}
+
+bool IsTouch(int pointerId) { return pointerId != EventSystem::kMousePointer; }
+
+}  // namespace
+
+EventSystem& EventSystem::Get() {
+    static EventSystem system;
+    return system;
+}
+
+void EventSystem::QueueDown(int pointerId, Vector2 screen) {
+    _queue.push_back({Kind::Down, pointerId, screen});
+    Engine::Get().RequestFrame();
+}
+
+void EventSystem::QueueMove(int pointerId, Vector2 screen) {
+    _queue.push_back({Kind::Move, pointerId, screen});
+    Engine::Get().RequestFrame();
+}
+
+void EventSystem::QueueUp(int pointerId, Vector2 screen) {
+    _queue.push_back({Kind::Up, pointerId, screen});
+    Engine::Get().RequestFrame();
+}
+
+void EventSystem::Dispatch() {
+    // Input queued by a handler waits for the next frame.
+    std::vector<Raw> queue;
+    queue.swap(_queue);
+    for (const Raw& r : queue) {
+        switch (r.kind) {
+            case Kind::Down: HandleDown(r.id, r.pos); break;
+            case Kind::Move: HandleMove(r.id, r.pos); break;
+            case Kind::Up: HandleUp(r.id, r.pos); break;
+        }
+    }
+}
+
+GameObject* EventSystem::RaycastTopmost(Vector2 screen) const {
+    const Vector2 world = Camera::main().ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+    GameObject* topmost = nullptr;
+    // The kept objects are drawn over the shown scene.
+    for (Scene* scene : {World::Get().activeScene(), World::Get().keptScene()}) {
+        if (!scene) continue;
+        for (auto& root : scene->roots()) CollectHit(root.get(), world, topmost);
+    }
+    return topmost;
+}
+
+bool EventSystem::IsPointerDown(int pointerId) const {
+    auto it = _pointers.find(pointerId);
+    return it != _pointers.end() && it->second.down;
+}
+
+void EventSystem::Reset() {
+    _queue.clear();
+    _pointers.clear();
+}
+
+void EventSystem::Install() {
+    // Engine::Reset drops every hook; removing an id it already dropped does nothing.
+    if (_hook) Engine::Get().RemoveHook(_hook);
+    _hook = Engine::Get().AddHook(FramePhase::Input, [this] {
+        Input::BeginFrame();
+        Dispatch();
+    });
+}
+
+void EventSystem::UpdateHover(PointerState& st, Vector2 pos) {
+    (void)pos;
+    GameObject* old = st.hovered.Get();
+    GameObject* hit = st.hitNow.Get();
+    bool oldExited = false;
+    auto exitOld = [&] {
+        if (old && !oldExited) SendTo(old, [&](Component& c) { return Lifecycle::PointerExit(c, st.data); });
+        oldExited = true;
+    };
+    // Whether an object handles enter is only known by sending it; the old object hears its exit
+    // before a new candidate hears its enter, and hears enter again if it turns out to stay hovered.
+    Handle<GameObject> at = hit;
+    while (GameObject* o = at.Get()) {
+        Handle<GameObject> parent = o->parent();
+        if (o == old && !oldExited) return;  // still on the hovered object
+        bool candidate = false;
+        for (auto& c : o->components())
+            if (c->isActiveAndEnabled() && c->Overrides(Component::kPointerEnter)) candidate = true;
+        if (candidate) {
+            if (o != old) exitOld();
+            if (SendTo(o, [&](Component& c) { return Lifecycle::PointerEnter(c, st.data); })) {
+                st.hovered = o;
+                return;
+            }
+        }
+        at = parent;
+    }
+    exitOld();
+    st.hovered.Reset();
+}
+
+void EventSystem::HandleDown(int id, Vector2 pos) {
+    if (IsPointerDown(id)) HandleUp(id, _pointers[id].data.position);  // a lost release: end the old press first
+    PointerState& st = _pointers[id];
+    PointerEventData& d = st.data;
+    d.pointerId = id;
+    d.delta = st.seen ? pos - d.position : Vector2{};
+    d.position = pos;
+    d.pressPosition = pos;
+    d.dragging = false;
+    d.pointerPress.Reset();
+    d.pointerDrag.Reset();
+    st.seen = true;
+    st.down = true;
+    st.dragSearched = false;
+
+    GameObject* hit = RaycastTopmost(pos);
+    st.pressHit = hit;
+    st.hitNow = hit;
+    UpdateHover(st, pos);
+    if (!st.pressHit) return;
+    // A handler may look at pointerPress: it names the object being asked.
+    Handle<GameObject> at = st.pressHit;
+    while (GameObject* o = at.Get()) {
+        Handle<GameObject> parent = o->parent();
+        d.pointerPress = o;
+        if (SendTo(o, [&](Component& c) { return Lifecycle::PointerDown(c, d); })) return;
+        at = parent;
+    }
+    d.pointerPress.Reset();
+}
+
+void EventSystem::HandleMove(int id, Vector2 pos) {
+    PointerState& st = _pointers[id];
+    PointerEventData& d = st.data;
+    d.pointerId = id;
+    d.delta = st.seen ? pos - d.position : Vector2{};
+    d.position = pos;
+    st.seen = true;
+
+    st.hitNow = RaycastTopmost(pos);
+    UpdateHover(st, pos);
+    if (!st.down) return;
+
+    if (!d.dragging && Vector2::Distance(pos, d.pressPosition) > dragThreshold) d.dragging = true;
+    if (!st.dragSearched) {
+        // The drag target is found once per press, at its first movement.
+        st.dragSearched = true;
+        GameObject* target = SendUpwards(st.pressHit.Get(), [&](Component& c) { return Lifecycle::Drag(c, d); });
+        d.pointerDrag = target;
+        return;
+    }
+    if (GameObject* target = d.pointerDrag.Get()) SendTo(target, [&](Component& c) { return Lifecycle::Drag(c, d); });
+}
+
+void EventSystem::HandleUp(int id, Vector2 pos) {
+    auto it = _pointers.find(id);
+    if (it == _pointers.end() || !it->second.down) return;
+    PointerState& st = it->second;
+    PointerEventData& d = st.data;
+    d.delta = pos - d.position;
+    d.position = pos;
+    st.down = false;
+
+    GameObject* press = d.pointerPress.Get();
+    GameObject* drag = d.pointerDrag.Get();
+    if (press) SendTo(press, [&](Component& c) { return Lifecycle::PointerUp(c, d); });
+    // The drag target ends its drag too (a scroll view under the button that took the press).
+    if (drag && drag != press) SendTo(drag, [&](Component& c) { return Lifecycle::PointerUp(c, d); });
+
+    d.pointerPress.Reset();
+    d.pointerDrag.Reset();
+    d.dragging = false;
+    st.pressHit.Reset();
+    st.dragSearched = false;
+
+    if (IsTouch(id)) {
+        // A lifted finger is nowhere: it leaves what it hovered.
+        st.hitNow.Reset();
+        UpdateHover(st, pos);
+        _pointers.erase(id);
+    } else {
+        st.hitNow = RaycastTopmost(pos);
+        UpdateHover(st, pos);
+    }
+}
+
+}  // namespace engine

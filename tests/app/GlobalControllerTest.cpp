@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/GlobalController.h"
+#include "app/CheckValidShader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/device/Culture.h"
+#include "engine/device/Device.h"
+#include "engine/device/EnUs.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Resources.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "sdk/Analytics.h"
+#include "tests/support/GameWorld.h"
+
+using namespace engine;
+
+TEST(GlobalControllerTest, StartUpLoadsTheMenuATenthOfASecondLaterAndTheControllerLivesOn) {
+    test::GameWorld w;
+    w.Launch();
+    Handle<GlobalController> global = GlobalController::current;
+    ASSERT_TRUE(global);
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+    w.world.Step(5);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start");
+    w.world.Step();  // 0.1 s have passed with this frame
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_TRUE(global);
+    EXPECT_EQ(GlobalController::current.Get(), global.Get());
+
+    // Reloading the menu does not set the controller up again.
+    size_t texts = global->activeLocalisation.size();
+    global->ReloadScene();
+    w.world.Step(2);
+    EXPECT_EQ(global->activeLocalisation.size(), texts);
+    EXPECT_EQ(sdk::Analytics::sent().front(), "EnterInGame");
+    EXPECT_EQ(std::count(sdk::Analytics::sent().begin(), sdk::Analytics::sent().end(), "EnterInGame"), 1);
+    auto file = DataFolder::Read("analytics.jsonl");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_NE(file->find("{\"event\":\"EnterInGame\",\"time\":\""), std::string::npos);
+}
+
+TEST(GlobalControllerTest, LinksAndTheirEventsComeInOrder) {
+    test::GameWorld w;
+    w.Launch();
+    GlobalController& g = *GlobalController::current;
+    g.SetRateUsGameLink("https://store.example/app");
+    g.RateGame();
+    EXPECT_EQ(sdk::Analytics::sent().back(), "Click_Rate_after\u0421alculator");
+    EXPECT_EQ(Device::openedUrls().back(), "https://store.example/app");
+    g.dynamicBannerURL = "https://promo.example/";
+    g.OpenKickStarterGameURL();
+    EXPECT_EQ(Device::openedUrls().back(), "https://promo.example/");
+    EXPECT_EQ(sdk::Analytics::sent().back(), "KickBanner_Tap");
+    // Nothing fills the dynamic banner link: an empty link is refused, the event still goes.
+    g.dynamicBannerURL.clear();
+    size_t opened = Device::openedUrls().size();
+    g.OpenKickStarterGameURL();
+    EXPECT_EQ(Device::openedUrls().size(), opened);
+    EXPECT_EQ(sdk::Analytics::sent().back(), "KickBanner_Tap");
+}
+
+namespace {
+// A resources root of its own with language files the test writes.
+class LanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = w.world.dataDir() / "assets";
+        std::filesystem::create_directories(root / "Localisation");
+        Resources::SetRoot(root);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root / "Localisation" / (name + ".json")) << text;
+    }
+    GlobalController& Launch(const std::string& lang) {
+        Device::SetLanguageOverride(lang);
+        w.world.RegisterScene(7, "Lang", [](Scene&) {
+            auto* g = GameObject::Create("GlobalController")->AddComponent<GlobalController>();
+            g->englishLocalisationTextAssetPath = "Localisation/English";
+            g->frenchLocalisationTextAssetPath = "Localisation/French";
+            g->germanLocalisationTextAssetPath = "Localisation/German";
+            g->portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
+            g->russianLocalisationTextAssetPath = "Localisation/Russian";
+            g->spanishLocalisationTextAssetPath = "Localisation/Spanish";
+        });
+        w.world.Load(7);
+        return *GlobalController::current;
+    }
+    static std::string File(const std::string& word) {
+        return R"({"list":[{"Variable":"needExit","Value":")" + word + R"(","Font":50}]})";
+    }
+    test::GameWorld w;
+    std::filesystem::path root;
+};
+}  // namespace
+
+TEST_F(LanguageTest, TheSystemLanguageChoosesTheFile) {
+    for (const char* name : {"English", "French", "German", "Portuguese", "Russian", "Spanish"}) Write(name, File(name));
+    struct Case {
+        const char* code;
+        const char* expected;
+    };
+    for (Case c : {Case{"en", "English"}, Case{"fr", "French"}, Case{"de_DE", "German"}, Case{"pt_BR", "Portuguese"},
+                   Case{"ru", "Russian"}, Case{"es", "Spanish"}, Case{"uk", "English"}, Case{"be", "English"}, Case{"it", "English"}}) {
+        GlobalController& g = Launch(c.code);
+        EXPECT_EQ(g.GetText("needExit"), c.expected) << c.code;
+    }
+}
+
+TEST_F(LanguageTest, KeysAreCaseSensitiveAndAMissingKeyLeavesTheWidgetAlone) {
+    Write("English", R"({"list":[{"Variable":"needExit","Value":"Leave?","Font":50,"Extra":true},{"Variable":"NoFont","Value":"x"}]})");
+    GlobalController& g = Launch("en");
+    EXPECT_EQ(g.GetText("needExit"), "Leave?");
+    EXPECT_THROW(g.GetText("NeedExit"), KeyNotFoundException);
+    GameObject* o = GameObject::Create("Label");
+    auto* text = o->AddComponent<Text>();
+    text->text = "before";
+    text->fontSize = 33;
+    EXPECT_THROW(g.SetText(text, "needexit", true), KeyNotFoundException);
+    EXPECT_EQ(text->text, "before");
+    EXPECT_EQ(text->fontSize, 33);
+    g.SetText(text, "needExit", false);
+    EXPECT_EQ(text->fontSize, 33);
+    g.SetText(text, "NoFont", true);
+    EXPECT_EQ(text->text, "x");
+    EXPECT_EQ(text->fontSize, 0);
+}
+
+TEST_F(LanguageTest, ARepeatedKeyStopsTheLoadAndKeepsWhatCameBefore) {
+    Write("English", R"({"list":[{"Variable":"a","Value":"1"},{"Variable":"b","Value":"2"},{"Variable":"a","Value":"3"},{"Variable":"c","Value":"4"}]})");
+    GlobalController& g = Launch("en");
+    EXPECT_EQ(g.activeLocalisation.size(), 2u);
+    EXPECT_EQ(g.GetText("a"), "1");
+    EXPECT_EQ(w.world.Count(LogType::Error, "repeated"), 1);
+}
+
+TEST_F(LanguageTest, AMissingOrUnreadableFileLeavesTheGameRunningWithAnError) {
+    Write("French", "{ not json");
+    for (const char* lang : {"de", "fr"}) {
+        w.world.ClearLogs();
+        GlobalController& g = Launch(lang);
+        EXPECT_TRUE(g.activeLocalisation.empty());
+        EXPECT_GE(w.world.Count(LogType::Error), 1) << lang;
+        EXPECT_EQ(w.world.Count(LogType::Exception), 0);
+        // Steps 1 to 4 of the set-up took effect.
+        EXPECT_EQ(Culture::CurrentThreadCulture(), "en-US");
+        EXPECT_EQ(Time::targetFrameRate(), 60);
+    }
+}
+
+TEST(CheckValidShaderTest, ClearsOnlyAnUnsupportedShader) {
+    test::TestWorld world;
+    auto make = [](bool material, bool supported) {
+        auto* image = GameObject::Create("Image")->AddComponent<Image>();
+        if (material) {
+            image->material = std::make_shared<Material>();
+            image->material->shader = std::make_shared<Shader>(Shader{"Sparkle", supported});
+        }
+        image->gameObject()->AddComponent<CheckValidShader>();
+        return image;
+    };
+    Image* unsupported = make(true, false);
+    Image* supported = make(true, true);
+    Image* plain = make(false, true);
+    GameObject::Create("NoImage")->AddComponent<CheckValidShader>();
+    world.Step();
+    EXPECT_FALSE(unsupported->material->shader);
+    EXPECT_TRUE(supported->material->shader);
+    EXPECT_FALSE(plain->material);
+}

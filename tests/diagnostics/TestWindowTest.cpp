@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/GameSetup.h"
+#include "diagnostics/TestWindow.h"
+#include "engine/core/Transform.h"
+#include "engine/device/EnUs.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Pointer.h"
+
+using namespace engine;
+
+namespace {
+// Launches with the log window, as --log-window does.
+class TestWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLocalNowOverride(DateTime{2026, 12, 23, 14, 9, 52});
+        TestWindow::Ini();
+        GameOptions options;
+        options.logWindow = true;
+        GameSetup::SetOptions(options);
+        w.Launch();
+        window = TestWindow::instance().Get();
+        ASSERT_NE(window, nullptr);
+        text = window->_main.Get();
+        text->text.clear();
+    }
+    void TearDown() override { SetLocalNowOverride(std::nullopt); }
+    int Lines() const {
+        int n = 0;
+        for (size_t p = text->text.find("\n["); p != std::string::npos; p = text->text.find("\n[", p + 1)) ++n;
+        return n;
+    }
+    test::GameWorld w;
+    TestWindow* window = nullptr;
+    Text* text = nullptr;
+};
+}  // namespace
+
+TEST_F(TestWindowTest, ShowsInformationBlackErrorsRedAndNeverWarningsOrAssertions) {
+    Log::Warning("careful");
+    Log::Assert("asserted");
+    EXPECT_TRUE(text->text.empty());
+    Log::Info("hello");
+    EXPECT_EQ(text->text, "\n[2:09 PM]  <color=#000000ff>hello\n</color>");
+    text->text.clear();
+    Log::Error("bad");
+    EXPECT_EQ(text->text, "\n[2:09 PM]  <color=#ff0000ff>bad\n</color>");
+    text->text.clear();
+    Log::Exception("boom", "at Level.Start");
+    EXPECT_EQ(text->text, "\n[2:09 PM]  <color=#ff0000ff>boom\n-----\nat Level.Start\n------\n</color>");
+}
+
+TEST_F(TestWindowTest, EmptiesItselfOnThe201stLineAndAgainOnThe402nd) {
+    const int start = TestWindow::currCount();
+    ASSERT_EQ(start, 0) << "the window counts from its set-up";
+    for (int i = 1; i <= 200; ++i) Log::Info("line " + std::to_string(i));
+    EXPECT_EQ(Lines(), 200);
+    Log::Info("line 201");
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_NE(text->text.find("line 201"), std::string::npos);
+    for (int i = 202; i <= 401; ++i) Log::Info("line " + std::to_string(i));
+    EXPECT_EQ(Lines(), 201);
+    Log::Info("line 402");
+    EXPECT_EQ(Lines(), 1);
+}
+
+TEST_F(TestWindowTest, ClearEmptiesTheTextButNotTheCount) {
+    for (int i = 0; i < 150; ++i) Log::Info("x");
+    TestWindow::Clear();
+    EXPECT_TRUE(text->text.empty());
+    for (int i = 0; i < 50; ++i) Log::Info("y");
+    EXPECT_EQ(Lines(), 50);
+    Log::Info("the 51st");
+    EXPECT_EQ(Lines(), 1);
+}
+
+TEST_F(TestWindowTest, StartsHiddenAndTheToggleNamesTheState) {
+    EXPECT_TRUE(TestWindow::isHide());
+    Text* label = window->_hide->gameObject()->GetComponentInChildren<Text>(true);
+    EXPECT_EQ(label->text, "hide");
+    EXPECT_FALSE(window->_main->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(window->_hide->gameObject()->activeInHierarchy());
+    test::Tap(w.world, window->_hide->transform()->position().xy(), 2);
+    EXPECT_FALSE(TestWindow::isHide());
+    EXPECT_EQ(label->text, "show");
+    EXPECT_TRUE(window->_main->gameObject()->activeInHierarchy());
+    // The window survives scene loads.
+    w.world.StepSeconds(0.3);
+    EXPECT_EQ(TestWindow::instance().Get(), window);
+}
+
+TEST(TestWindowWithoutWindowTest, LinesBeforeTheWindowExistsAreDropped) {
+    test::GameWorld w;
+    TestWindow::Ini();
+    Log::Info("before the window");
+    GameOptions options;
+    options.logWindow = true;
+    GameSetup::SetOptions(options);
+    w.Launch();
+    EXPECT_EQ(TestWindow::instance()->_main->text.find("before the window"), std::string::npos);
+}

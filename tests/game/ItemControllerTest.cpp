@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "app/GlobalController.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "game/GameController.h"
+#include "game/HelpHandController.h"
+#include "game/ItemController.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Pointer.h"
+
+using namespace engine;
+
+namespace {
+bool InFunMotion(ItemController& item) {
+    return item.GetComponent<Animator>()->currentStateName().rfind("FunMotion", 0) == 0;
+}
+}  // namespace
+
+TEST(ItemControllerTest, PlacementIsStrictlyBelowTheInsertDistance) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ItemController& item = w.item(0);
+    item.offset = 0;  // the item stands exactly under the finger
+    // Put the stencil on whole units so the distance is exact.
+    item.stencilTransform->SetPosition({-300, 200, 0});
+    w.world.Step();
+    Vector3 rest = item.transform()->position();
+    Vector2 restScale{item.itemImageObject->transform()->localScale.x, item.itemImageObject->transform()->localScale.y};
+
+    w.DragItemTo(0, {-300 + item.insertDistance, 200, 0});
+    EXPECT_FALSE(item.InFunMode()) << "exactly at the distance is a miss";
+    EXPECT_EQ(item.transform()->position(), rest);
+    EXPECT_EQ(item.itemImageObject->transform()->localScale, Vector3(restScale.x, restScale.y, 0));
+
+    w.DragItemTo(0, {-300 + item.insertDistance - 0.5f, 200, 0});
+    EXPECT_TRUE(item.InFunMode());
+    EXPECT_EQ(item.transform()->position(), Vector3(-300, 200, 0));
+    EXPECT_EQ(item.itemImageObject->transform()->localScale, Vector3(item.dragScale, item.dragScale, 0));
+}
+
+TEST(ItemControllerTest, AHeldItemFollowsTheFingerAtDragScaleOnTopOfItsSiblings) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ItemController& item = w.item(0);
+    Vector2 from = item.transform()->position().xy();
+    test::Press(w.world, from, 2);
+    EXPECT_TRUE(item.IsDraging());
+    EXPECT_EQ(item.transform()->parent()->GetChild(item.transform()->parent()->childCount() - 1), item.transform());
+    EXPECT_EQ(item.itemImageObject->transform()->localScale, Vector3(item.dragScale, item.dragScale, 0));
+    EXPECT_EQ(w.game().FindNotUsedItem(), &item);  // the item being dragged is the one to demonstrate
+    test::MoveTo(w.world, {100, 50}, 2);
+    EXPECT_NEAR(item.transform()->position().x, 100 - item.offset, 1e-3);
+    EXPECT_NEAR(item.transform()->position().y, 50 + item.offset, 1e-3);
+    test::Release(w.world, {100, 50}, 2);
+    EXPECT_FALSE(item.IsDraging());
+}
+
+TEST(ItemControllerTest, APlacedItemIsNeverDraggedAgainAndPlaysWhenTapped) {
+    test::GameWorld w;
+    w.EnterLevel();
+    GlobalController::current->isItemPressHelpAnimationAlreadyShow = true;
+    ItemController& item = w.item(0);
+    w.DragItemTo(0, w.stencilOf(0));
+    ASSERT_TRUE(item.InFunMode());
+    w.world.Step();
+    EXPECT_TRUE(InFunMotion(item)) << "a placement after the first hint plays a motion at once";
+    EXPECT_TRUE(item.inMotion);
+    Vector3 placed = item.transform()->position();
+
+    // Dragging it does nothing; pressing during a motion starts nothing new.
+    int sounds = static_cast<int>(AudioSystem::history().size());
+    test::Drag(w.world, placed.xy(), {0, 0}, 5, 4);
+    EXPECT_EQ(item.transform()->position(), placed);
+    EXPECT_EQ(static_cast<int>(AudioSystem::history().size()), sounds);
+
+    w.world.StepSeconds(1.5);
+    EXPECT_FALSE(item.inMotion);
+    EXPECT_FALSE(InFunMotion(item));
+    w.TapAt(placed);
+    w.world.Step();
+    EXPECT_TRUE(InFunMotion(item));
+    EXPECT_GT(static_cast<int>(AudioSystem::history().size()), sounds);
+    EXPECT_EQ(item.transform()->position(), placed) << "the motion's offsets never move it for good";
+    w.world.StepSeconds(1.5);
+    EXPECT_EQ(item.transform()->position(), placed);
+}
+
+TEST(ItemControllerTest, MotionsAboveFivePlayWithoutASound) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ItemController& item = w.item(0);
+    item.animationsNumber = 9;
+    int silent = 0;
+    for (int i = 0; i < 60; ++i) {
+        size_t before = AudioSystem::history().size();
+        item.inMotion = false;
+        item.PlayRandomAnimation();
+        if (AudioSystem::history().size() == before) ++silent;
+    }
+    EXPECT_GT(silent, 0);
+    EXPECT_LT(silent, 60);
+}
+
+TEST(ItemControllerTest, TheFirstPlacementOfARunShowsThePressHintThenMotionsEvenInLaterLevels) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ASSERT_FALSE(GlobalController::current->isItemPressHelpAnimationAlreadyShow);
+    w.DragItemTo(0, w.stencilOf(0));
+    w.world.Step();
+    EXPECT_TRUE(GlobalController::current->isItemPressHelpAnimationAlreadyShow);
+    EXPECT_TRUE(HelpHandController::current->handShown());
+    EXPECT_TRUE(HelpHandController::current->GetComponent<Animator>()->GetBool("isPressAnimationOn"));
+    EXPECT_FALSE(InFunMotion(w.item(0)));
+
+    w.DragItemTo(1, w.stencilOf(1));
+    w.world.Step();
+    EXPECT_TRUE(InFunMotion(w.item(1)));
+
+    // A new level of the same run: the flag lives on, so a placement plays a motion.
+    w.world.Load(2);
+    w.world.Step();
+    w.DragItemTo(0, w.stencilOf(0));
+    w.world.Step();
+    EXPECT_TRUE(InFunMotion(w.item(0)));
+    EXPECT_FALSE(HelpHandController::current->GetComponent<Animator>()->GetBool("isPressAnimationOn"));
+}

@@ -1,0 +1,66 @@
+#include "tests/support/GameWorld.h"
+
+#include "ads/AdsController.h"
+#include "app/GameSetup.h"
+#include "app/GlobalController.h"
+#include "diagnostics/TestWindow.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "game/GameController.h"
+#include "game/ItemController.h"
+#include "menu/MainMenuController.h"
+#include "scenes/GameScene.h"
+#include "sdk/Analytics.h"
+#include "tests/support/Pointer.h"
+
+namespace engine::test {
+
+GameWorld::GameWorld(uint32_t seed) : world(seed) {
+    sdk::Analytics::ResetForTests();
+    Ads::AdsController::ResetForTests();
+    TestWindow::ResetForTests();
+    AudioSystem::history().clear();
+    MainMenuController::globalPackName.clear();
+    GameSetup::SetOptions({});
+    scenes::RegisterScenes();
+}
+
+GameWorld::~GameWorld() = default;
+
+void GameWorld::Launch() {
+    if (GlobalController::current) return;
+    world.Load(0);
+}
+
+void GameWorld::EnterLevel(const std::string& pack) {
+    Launch();
+    MainMenuController::globalPackName = pack;
+    world.Load(2);
+    world.Step();
+}
+
+void GameWorld::EnterMenu() {
+    Launch();
+    world.Load(1);
+    world.Step();
+}
+
+GameController& GameWorld::game() const { return *GameController::current; }
+
+ItemController& GameWorld::item(int index) const {
+    return *game().itemsObjects.at(index)->GetComponent<ItemController>();
+}
+
+Vector3 GameWorld::stencilOf(int index) const { return item(index).stencilTransform->position(); }
+
+void GameWorld::DragItemTo(int index, Vector3 to) {
+    ItemController& it = item(index);
+    Vector2 from = it.transform()->position().xy();
+    Vector2 pointer{to.x + it.offset, to.y - it.offset};
+    Drag(world, from, pointer, 8, 3);
+}
+
+void GameWorld::TapAt(Vector3 at) { Tap(world, at.xy(), 4); }
+
+}  // namespace engine::test
