@@ -25,3 +25,12 @@ target_link_libraries(game_app PUBLIC game_game game_menu game_sound game_diagno
 target_compile_definitions(game_menu PRIVATE SM_PRIVACY_HOST="${SM_PRIVACY_HOST}")
 
 set(SM_TEST_LIBS ${SM_ENGINE_LIBS} ${SM_GAME_LIBS} CACHE INTERNAL "")
+
+# Build settings the game reads.
+target_compile_definitions(game_scenes PRIVATE SM_STORE_LINK="${SM_STORE_LINK}")
+if(SM_LOG_WINDOW)
+  target_compile_definitions(game_app PRIVATE SM_LOG_WINDOW_ALWAYS=1)
+endif()
+if(SM_FPS)
+  target_compile_definitions(game_app PRIVATE SM_FPS_ALWAYS=1)
+endif()

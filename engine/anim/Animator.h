@@ -50,12 +50,24 @@ private:
     std::map<std::string, bool> _triggers;
     std::string _state;
     float _time = 0;
+    void FireEvents(const AnimationClip& clip, float from, float to, bool atEntry);
+    bool TryTransition();
+    float BaseAlphaOfOwnGroup() const;
+
     // What was applied last frame, so it can be taken back.
     Vector2 _appliedOffset;
     float _appliedRotation = 0;
     Vector2 _appliedScale{1, 1};
     float _appliedAlpha = 1;
     bool _applied = false;
+    // The pose just before and just after the last application: a value nobody has touched since
+    // is put back exactly; one that game code changed keeps the change and loses the offset.
+    Vector3 _poseBefore, _poseAfter;
+    float _rotationBefore = 0, _rotationAfter = 0;
+    Vector2 _scaleBefore{1, 1}, _scaleAfter{1, 1};
+    float _alphaBefore = 1, _alphaAfter = 1;
+    bool _alphaApplied = false;
+    Handle<Component> _group;  // the CanvasGroup the alpha keys write to
 };
 
 }  // namespace engine

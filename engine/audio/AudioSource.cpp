@@ -1,0 +1,164 @@
+#include "engine/audio/AudioSource.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/device/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+// Which play holds each mixer channel: a voice owns its channel only while the channel's serial
+// is the one it got, so a source never halts or counts a channel another source took since.
+std::vector<uint64_t>& Serials() {
+    static std::vector<uint64_t> serials;
+    return serials;
+}
+uint64_t g_nextSerial = 1;
+
+uint64_t Claim(int channel) {
+    auto& s = Serials();
+    if (channel >= static_cast<int>(s.size())) s.resize(static_cast<size_t>(channel) + 1, 0);
+    s[static_cast<size_t>(channel)] = g_nextSerial++;
+    return s[static_cast<size_t>(channel)];
+}
+
+bool Owns(int channel, uint64_t serial) {
+    auto& s = Serials();
+    return channel >= 0 && channel < static_cast<int>(s.size()) && s[static_cast<size_t>(channel)] == serial;
+}
+
+int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+}  // namespace
+
+// ---- AudioSystem ----
+
+bool AudioSystem::available() { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
+
+bool AudioSystem::Open() {
+    if (available()) return true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::Info(std::string("audio: no sound device (") + Mix_GetError() + ") - running silently");
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    return true;
+}
+
+void AudioSystem::Close() {
+    if (!available()) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Serials().clear();
+}
+
+std::vector<AudioSystem::Played>& AudioSystem::history() {
+    static std::vector<Played> played;
+    return played;
+}
+
+// ---- AudioSource ----
+
+AudioSource::~AudioSource() {
+    Halt(_main);
+    for (Voice& v : _oneShots) Halt(v);
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    // A switched-off or destroyed source falls silent.
+    Stop();
+    for (Voice& v : _oneShots) Halt(v);
+    _oneShots.clear();
+}
+
+void AudioSource::SetVolume(float volume) {
+    _volume = std::clamp(volume, 0.0f, 1.0f);
+    auto apply = [this](const Voice& v) {
+        if (v.channel >= 0 && Owns(v.channel, v.serial)) Mix_Volume(v.channel, MixerVolume(_volume * v.scale));
+    };
+    if (_playing) apply(_main);
+    for (const Voice& v : _oneShots) apply(v);
+}
+
+bool AudioSource::Start(Voice& voice, bool looping) {
+    voice.channel = -1;
+    voice.serial = 0;
+    voice.looping = looping;
+    Mix_Chunk* chunk = AudioSystem::available() && voice.clip ? voice.clip->Chunk() : nullptr;
+    if (chunk) {
+        const int channel = Mix_PlayChannel(-1, chunk, looping ? -1 : 0);
+        if (channel >= 0) {
+            voice.channel = channel;
+            voice.serial = Claim(channel);
+            Mix_Volume(channel, MixerVolume(_volume * voice.scale));
+            return true;
+        }
+    }
+    // Silent (no device, no chunk or no free channel): it lasts as long as the clip would.
+    voice.endsAt = Time::unscaledTime() + (voice.clip ? voice.clip->length : 0);
+    return false;
+}
+
+void AudioSource::Halt(Voice& voice) {
+    if (voice.channel >= 0 && Owns(voice.channel, voice.serial) && AudioSystem::available()) Mix_HaltChannel(voice.channel);
+    voice.channel = -1;
+    voice.serial = 0;
+    voice.endsAt = 0;
+}
+
+bool AudioSource::Sounding(const Voice& voice) {
+    if (voice.channel >= 0) return Owns(voice.channel, voice.serial) && AudioSystem::available() && Mix_Playing(voice.channel);
+    return voice.looping || Time::unscaledTime() < voice.endsAt;
+}
+
+void AudioSource::Play() {
+    if (!clip) return;
+    AudioSystem::history().push_back({clip->name, false});
+    Halt(_main);
+    _main = Voice{};
+    _main.clip = clip;
+    Start(_main, loop);
+    _playing = true;
+}
+
+void AudioSource::Stop() {
+    Halt(_main);
+    _playing = false;
+}
+
+bool AudioSource::isPlaying() const { return _playing && Sounding(_main); }
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale) {
+    if (!shot) return;
+    AudioSystem::history().push_back({shot->name, true});
+    Prune();
+    Voice v;
+    v.clip = shot;
+    v.scale = volumeScale;
+    Start(v, false);
+    _oneShots.push_back(std::move(v));
+}
+
+void AudioSource::Prune() const {
+    _oneShots.erase(std::remove_if(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return !Sounding(v); }),
+                    _oneShots.end());
+}
+
+int AudioSource::activeOneShots() const {
+    Prune();
+    return static_cast<int>(_oneShots.size());
+}
+
+}  // namespace engine

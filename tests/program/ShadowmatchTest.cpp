@@ -1,0 +1,121 @@
+// The whole program through --headless runs: a scripted play of several levels, the UI dump in
+// every language, the preference store and the analytics file it leaves behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    std::string log;
+};
+
+fs::path Scratch(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("sm-program-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+Run Shadowmatch(const std::string& args, const fs::path& scratch) {
+    const fs::path log = scratch / "stderr.txt";
+    std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch " + args + " >/dev/null 2>" + log.string();
+    int status = std::system(command.c_str());
+    Run r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.log = ss.str();
+    return r;
+}
+
+std::vector<std::string> Events(const fs::path& file) {
+    std::vector<std::string> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        EXPECT_TRUE(j.contains("time"));
+        EXPECT_EQ(j.size(), 2u) << line;
+        events.push_back(j.at("event").get<std::string>());
+    }
+    return events;
+}
+
+bool HasPreference(const fs::path& db, const std::string& key) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
+    bool found = false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr) == SQLITE_OK) {
+        std::vector<std::string> tables;
+        while (sqlite3_step(stmt) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        for (auto& t : tables) {
+            std::string sql = "SELECT 1 FROM \"" + t + "\" WHERE key = ?";
+            if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) continue;
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) found = true;
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(handle);
+    return found;
+}
+
+nlohmann::json Localisation(const std::string& language) {
+    std::ifstream in(fs::path(SM_SOURCE_DIR) / "assets" / "Localisation" / (language + ".json"));
+    return nlohmann::json::parse(in);
+}
+}  // namespace
+
+TEST(ShadowmatchTest, AScriptedRunOfThreeLevelsEndsCleanly) {
+    fs::path dir = Scratch("levels");
+    Run r = Shadowmatch("--headless --autoplay --levels 3 --seed 5 --data-dir " + (dir / "data").string(), dir);
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("[exception]"), std::string::npos) << r.log;
+    auto events = Events(dir / "data" / "analytics.jsonl");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "EnterInGame"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "LoadScene:Game"), 3);
+    EXPECT_TRUE(HasPreference(dir / "data" / "prefs.db", "soundMode"));
+}
+
+TEST(ShadowmatchTest, EveryLanguageShowsItsOwnTextsAndFontSizes) {
+    struct Case {
+        const char* code;
+        const char* file;
+    };
+    for (Case c : {Case{"en", "English"}, Case{"fr", "French"}, Case{"de", "German"}, Case{"pt", "Portuguese"},
+                   Case{"ru", "Russian"}, Case{"es", "Spanish"}, Case{"uk", "English"}}) {
+        fs::path dir = Scratch(std::string("lang-") + c.code);
+        Run r = Shadowmatch(std::string("--headless --autoplay --levels 1 --seed 2 --lang ") + c.code + " --data-dir " +
+                                (dir / "data").string() + " --dump-ui " + (dir / "ui.json").string(),
+                            dir);
+        ASSERT_EQ(r.exitCode, 0) << r.log;
+        std::ifstream in(dir / "ui.json");
+        nlohmann::json ui = nlohmann::json::parse(in);
+        EXPECT_EQ(ui["scene"]["name"], "Game");
+        nlohmann::json expected;
+        for (auto& record : Localisation(c.file)["list"])
+            if (record["Variable"] == "NextButtonText") expected = record;
+        bool found = false;
+        for (auto& o : ui["objects"]) {
+            if (o["name"] != "NextButtonText") continue;
+            found = true;
+            EXPECT_EQ(o["text"], expected["Value"]) << c.code;
+            EXPECT_EQ(o["fontSize"], expected["Font"]) << c.code;
+            EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
+        }
+        EXPECT_TRUE(found) << c.code;
+    }
+}
