@@ -8,6 +8,7 @@ if(_support)
   target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(test_support PUBLIC ${SM_TEST_LIBS} GTest::gtest)
   target_compile_options(test_support PRIVATE ${SM_WARNINGS})
+  target_compile_definitions(test_support PUBLIC SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endif()
 
 # One test program per tests/ folder that holds *Test.cpp files.
@@ -28,6 +29,14 @@ foreach(d ${_dirs})
     target_link_libraries(${tname} PRIVATE test_support)
   endif()
   target_compile_options(${tname} PRIVATE ${SM_WARNINGS})
-  target_compile_definitions(${tname} PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(NOT TARGET test_support)
+    target_compile_definitions(${tname} PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  endif()
   gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()
+
+# Every picture keeps to what the SVG renderer draws and to its size rules.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME AssetsCheck COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_assets.py ${CMAKE_SOURCE_DIR}/assets/Textures)
+endif()

@@ -63,11 +63,8 @@ void Animator::Start() {
 void Animator::Update() { Advance(Time::deltaTime()); }
 
 void Animator::OnDisable() {
-    // Switched off, the object rests at its own pose; switched on again, it starts over from the
-    // default state (parameters are kept, so a bool set while it was off still counts).
+    // Switched off, the object rests at its own pose; switched on again, it goes on where it was.
     UndoApplied();
-    _state.clear();
-    _time = 0;
 }
 
 void Animator::Enter(const std::string& state) {

@@ -92,7 +92,7 @@ void AudioSource::SetVolume(float volume) {
     for (const Voice& v : _oneShots) apply(v);
 }
 
-bool AudioSource::Start(Voice& voice, bool looping) {
+bool AudioSource::Begin(Voice& voice, bool looping) {
     voice.channel = -1;
     voice.serial = 0;
     voice.looping = looping;
@@ -129,7 +129,7 @@ void AudioSource::Play() {
     Halt(_main);
     _main = Voice{};
     _main.clip = clip;
-    Start(_main, loop);
+    Begin(_main, loop);
     _playing = true;
 }
 
@@ -147,7 +147,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& shot, float volu
     Voice v;
     v.clip = shot;
     v.scale = volumeScale;
-    Start(v, false);
+    Begin(v, false);
     _oneShots.push_back(std::move(v));
 }
 

@@ -3,7 +3,9 @@
 // layered over it and over each other, all sharing the source's volume. With no sound device
 // everything still works silently: clip lengths are known and isPlaying follows play, stop and
 // the clip's length.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,7 +41,13 @@ private:
         double endsAt = 0;         // unscaled time when it ends (silent mode)
         std::shared_ptr<AudioClip> clip;
         float scale = 1;
+        uint64_t serial = 0;       // the play that holds the channel (another may take it later)
+        bool looping = false;
     };
+    // Starts the voice's clip on a free channel, or times it silently; true if it sounds.
+    bool Begin(Voice& voice, bool looping);
+    static void Halt(Voice& voice);
+    static bool Sounding(const Voice& voice);
     void Prune() const;
     float _volume = 1;
     bool _playing = false;

@@ -131,29 +131,33 @@ void EventSystem::Install() {
 void EventSystem::UpdateHover(PointerState& st, Vector2 pos) {
     (void)pos;
     GameObject* old = st.hovered.Get();
-    GameObject* hit = st.hitNow.Get();
     bool oldExited = false;
     auto exitOld = [&] {
         if (old && !oldExited) SendTo(old, [&](Component& c) { return Lifecycle::PointerExit(c, st.data); });
         oldExited = true;
     };
-    // Whether an object handles enter is only known by sending it; the old object hears its exit
-    // before a new candidate hears its enter, and hears enter again if it turns out to stay hovered.
-    Handle<GameObject> at = hit;
-    while (GameObject* o = at.Get()) {
-        Handle<GameObject> parent = o->parent();
-        if (o == old && !oldExited) return;  // still on the hovered object
+    std::vector<Handle<GameObject>> chain;  // the hit and its ancestors
+    bool oldOnChain = false;
+    for (GameObject* o = st.hitNow.Get(); o; o = o->parent()) {
+        chain.emplace_back(o);
+        if (o == old) oldOnChain = true;
+    }
+    // Whether an object handles enter is only known by sending it. Moving off the hovered object,
+    // it hears its exit first; moving onto a child of it, the child is asked first and the old
+    // object only leaves if the child takes the enter.
+    if (!oldOnChain) exitOld();
+    for (auto& h : chain) {
+        GameObject* o = h.Get();
+        if (!o) continue;
+        if (o == old) return;  // still on the hovered object
         bool candidate = false;
         for (auto& c : o->components())
             if (c->isActiveAndEnabled() && c->Overrides(Component::kPointerEnter)) candidate = true;
-        if (candidate) {
-            if (o != old) exitOld();
-            if (SendTo(o, [&](Component& c) { return Lifecycle::PointerEnter(c, st.data); })) {
-                st.hovered = o;
-                return;
-            }
+        if (candidate && SendTo(o, [&](Component& c) { return Lifecycle::PointerEnter(c, st.data); })) {
+            exitOld();
+            st.hovered = o;
+            return;
         }
-        at = parent;
     }
     exitOld();
     st.hovered.Reset();

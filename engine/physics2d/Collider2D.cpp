@@ -27,7 +27,7 @@ Rect BoxCollider2D::WorldBounds() const {
 namespace {
 
 // A pair of colliders that overlapped at the last step, with at least one of them a trigger.
-// Kept by handles, in a fixed order (by object slot), so each pair is held once.
+// Kept by handles, each pair once: the trigger first (two triggers in slot order).
 struct Pair {
     Handle<Collider2D> a, b;
 };
@@ -79,7 +79,10 @@ void Physics2D::Step() {
             Collider2D* b = colliders[j];
             if (!a->isTrigger && !b->isTrigger) continue;
             if (a->gameObject() == b->gameObject()) continue;
-            if (bounds[i].Overlaps(bounds[j])) now.push_back({a, b});
+            if (!bounds[i].Overlaps(bounds[j])) continue;
+            // The trigger first: its object hears the exit before the one that left.
+            if (!a->isTrigger) now.push_back({b, a});
+            else now.push_back({a, b});
         }
 
     std::vector<Pair> before;
@@ -88,7 +91,7 @@ void Physics2D::Step() {
     for (const Pair& p : before) {
         bool still = false;
         for (const Pair& n : now)
-            if (n.a == p.a && n.b == p.b) still = true;
+            if ((n.a == p.a && n.b == p.b) || (n.a == p.b && n.b == p.a)) still = true;
         if (still) continue;
         Collider2D* a = p.a.Get();
         Collider2D* b = p.b.Get();

@@ -19,7 +19,10 @@ protected:
     void Start() override;
 
 private:
+    // What the last layout was made from: a change of any of it lays out again.
+    float Signature() const;
     int _lastCount = -1;
+    float _lastSignature = 0;
 };
 
 }  // namespace engine

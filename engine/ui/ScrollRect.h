@@ -30,15 +30,30 @@ protected:
     void OnDrag(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void LateUpdate() override;
+    void Start() override;
 
 private:
+    // Content edges and the viewport are measured in this object's own frame.
     float ContentOverflow() const;
+    float ContentLeft() const;
+    float ContentWidth() const;
+    // Moves the content so that its left edge stands at x; raises onValueChanged on a change.
     void SetContentX(float x);
+    Vector2 LocalPointer(Vector2 screen) const;
+    void NotifyIfChanged();
     bool _dragging = false;
+    int _dragPointer = 0;
     Vector2 _velocity;
     float _dragStartContentX = 0;
     Vector2 _dragStartPointer;
     float _lastValue = -1e9f;
+    float _prevLeft = 0;
+    bool _hasPrevLeft = false;
+    // Easing back inside after the position left 0..1.
+    bool _easing = false;
+    bool _easeToRightEnd = false;
+    float _easeFrom = 0;
+    float _easeElapsed = 0;
 };
 
 }  // namespace engine

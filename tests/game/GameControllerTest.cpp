@@ -43,8 +43,10 @@ TEST(GameControllerTest, TheDealGivesEveryItemItsOwnPictureAndStencilInsideItsAr
             stencils.insert(stencil);
             EXPECT_EQ(stencil->GetComponent<Image>()->overrideSprite, image->sprite);
             EXPECT_EQ(stencil->size(), Vector2(image->sprite->width(), image->sprite->height()));
-            // Inside the area widened by the offset on every side.
-            Rect area = game.stencilAreasObjects[j]->transform()->worldRect();
+            // Inside its area widened by the offset on every side. The areas are of one size and
+            // each stencil is placed within its own parent area, whichever area's size the deal used.
+            EXPECT_EQ(game.stencilAreasObjects[j]->transform()->size(), stencil->parent()->size());
+            Rect area = stencil->parent()->worldRect();
             Rect own = stencil->worldRect();
             EXPECT_GE(own.xMin(), area.xMin() - game.offset - 0.01f);
             EXPECT_LE(own.xMax(), area.xMax() + game.offset + 0.01f);
@@ -180,7 +182,7 @@ TEST(GameControllerTest, WrongDropShakesTheFirstLiveStencilStrictlyNearerThanThe
     Transform* a = game.stencilObjects[0]->transform();
     Transform* b = game.stencilObjects[1]->transform();
     a->SetPosition({300, 0, 0});
-    b->SetPosition({250, 0, 0});
+    b->SetPosition({350, 0, 0});
     game.CheckWrongStencilEnter({400, 0, 0}, 100);  // a at exactly 100: only b is nearer
     w.world.Step();
     EXPECT_NE(a->GetComponent<Animator>()->currentStateName(), "Shake");

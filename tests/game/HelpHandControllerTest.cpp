@@ -15,7 +15,7 @@ namespace {
 double UntilShown(test::GameWorld& w, double limit = 20) {
     const double start = Time::time();
     while (Time::time() - start < limit) {
-        if (HelpHandController::current->handShown()) return Time::time() - start;
+        if (HelpHandController::current && HelpHandController::current->handShown()) return Time::time() - start;
         w.world.Step();
     }
     return -1;
@@ -57,9 +57,12 @@ TEST(HelpHandControllerTest, AGlideTakesTheSameTimeWhateverItsLength) {
         while (Vector2::Distance(hand.transform()->position().xy(), target.xy()) > hand.hendAccuracy && Time::time() - start < 3)
             w.world.Step();
         EXPECT_NEAR(Time::time() - start, 0.5, 3.0 / 60) << "factor " << factor;
-        // It pauses on the stencil, then jumps back to the item.
-        w.world.StepSeconds(hand.delayOnStencil + 2.0 / 60);
-        EXPECT_LT(Vector2::Distance(hand.transform()->position().xy(), from.xy()), 60);
+        // It pauses on the stencil, then jumps back to the item and glides again.
+        const double arrived = Time::time();
+        const float oneStep = hand.hendMovingSpeed * Vector2::Distance(from.xy(), target.xy()) / 60 + 1;
+        while (Vector2::Distance(hand.transform()->position().xy(), from.xy()) > oneStep && Time::time() - arrived < 1)
+            w.world.Step();
+        EXPECT_NEAR(Time::time() - arrived, hand.delayOnStencil, 2.0 / 60);
     }
 }
 
@@ -70,7 +73,8 @@ TEST(HelpHandControllerTest, NoDemonstrationOnceEveryItemIsPlaced) {
     EXPECT_EQ(w.game().FindNotUsedItem(), nullptr);
     w.world.StepSeconds(1);
     test::Tap(w.world, w.item(0).transform()->position().xy(), 5);  // restarts a countdown that finds nothing
-    EXPECT_EQ(UntilShown(w, 15), -1);
+    // Long idleness, up to just before the next level is dealt.
+    EXPECT_EQ(UntilShown(w, 8), -1);
 }
 
 TEST(HelpHandControllerTest, ThePressHintRunsSixSecondsAndADemonstrationEndsIt) {

@@ -1,0 +1,148 @@
+#include "engine/backend/App.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <random>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/UiDump.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/device/Log.h"
+#include "engine/gui/GUI.h"
+#include "engine/input/EventSystem.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/Preferences.h"
+#include "engine/io/Resources.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+volatile std::sig_atomic_t g_dumpRequested = 0;
+
+extern "C" void OnDumpSignal(int) { g_dumpRequested = 1; }
+
+int Fail(const std::string& program, const std::string& message, int code) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+    return code;
+}
+
+std::string ProgramName(int argc, const char* const* argv) {
+    if (argc < 1 || !argv[0]) return "shadowmatch";
+    return std::filesystem::path(argv[0]).filename().string();
+}
+
+}  // namespace
+
+int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame) {
+    const std::string program = ProgramName(argc, argv);
+    ParsedOptions parsed = CommandLine::Parse(argc, argv);
+    if (!parsed.options) return Fail(program, parsed.error + " (see " + program + " --help)", 2);
+    const Options o = *parsed.options;
+    if (o.help) {
+        std::fputs(CommandLine::Usage(program).c_str(), stdout);
+        return 0;
+    }
+    CommandLine::SetOptions(o);
+
+    SDL_SetHint(SDL_HINT_APP_NAME, "Shadow Match");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Touches come as fingers; the mouse is not turned into a finger.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (o.headless) {
+        // Nothing here opens a display or a sound device; should anything ask, it gets the stubs.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Device::SetRecordOpenedUrls(true);
+    }
+
+    Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    if (!o.assets.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.assets, ec)) return Fail(program, "--assets: no folder " + o.assets, 2);
+        Resources::SetRoot(o.assets);
+    }
+    if (!o.dataDir.empty()) DataFolder::SetPath(o.dataDir);
+    Preferences::Open(DataFolder::Path());
+    if (!o.lang.empty()) Device::SetLanguageOverride(o.lang);
+    Screen::Set(o.width, o.height);
+
+    std::unique_ptr<Backend> backend = o.headless ? MakeHeadlessBackend() : MakeWindowBackend();
+    std::string error;
+    if (!backend->Open(o, error)) {
+        backend->Close();
+        Preferences::Close();
+        return Fail(program, error, 1);
+    }
+    EventSystem::Get().Install();
+    Physics2D::Install();
+    GUI::Install();
+
+    int dumpHook = 0;
+    if (!o.dumpUi.empty()) {
+        struct sigaction sa {};
+        sa.sa_handler = OnDumpSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGUSR1, &sa, nullptr);
+        // The signal only asks; the file is written between frames, where the tree is whole.
+        dumpHook = Engine::Get().AddHook(FramePhase::EndOfFrame, [path = o.dumpUi] {
+            if (!g_dumpRequested) return;
+            g_dumpRequested = 0;
+            UiDump::Write(path);
+        });
+    }
+
+    auto shutdown = [&] {
+        if (dumpHook) Engine::Get().RemoveHook(dumpHook);
+        World::Get().Reset();
+        RoutineScheduler::Instance().Clear();
+        backend->Close();
+        Preferences::Close();
+    };
+
+    try {
+        if (registerGame) registerGame(o);
+        if (!SceneManager::LoadImmediately(0)) {
+            shutdown();
+            return Fail(program, "the game has no scene 0 to start with", 1);
+        }
+    } catch (const std::exception& e) {
+        shutdown();
+        return Fail(program, std::string("start-up failed: ") + e.what(), 1);
+    }
+
+    int64_t frames = 0;
+    while (true) {
+        backend->BeginFrame();
+        if (backend->closed()) break;
+        Engine::Get().RunFrame();
+        ++frames;
+        if (Device::quitRequested()) break;
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && Time::time() >= *o.seconds - 1e-9) break;
+        backend->EndFrame();
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty() && !(backend->renderer() && backend->renderer()->SavePng(o.screenshot))) code = 1;
+    if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
+    shutdown();
+    return code;
+}
+
+}  // namespace engine

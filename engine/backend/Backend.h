@@ -1,0 +1,33 @@
+#pragma once
+// Backend is what the runner drives: a window with its events, sound and real clock, or the
+// headless screen with its manual clock. Open makes the screen and plugs the scene renderer into
+// the engine's phases; each frame is framed by BeginFrame and EndFrame.
+#include <memory>
+#include <string>
+
+#include "engine/backend/CommandLine.h"
+
+namespace engine {
+
+class SceneRenderer;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // False, with the reason in error, when the screen cannot be made.
+    virtual bool Open(const Options& options, std::string& error) = 0;
+    // Before a frame: window events become input, the clock steps (headless). May wait while
+    // nothing needs a frame.
+    virtual void BeginFrame() = 0;
+    // After a frame: keeps the frame rate (window).
+    virtual void EndFrame() = 0;
+    // The window was closed.
+    virtual bool closed() const = 0;
+    virtual SceneRenderer* renderer() = 0;
+    virtual void Close() = 0;
+};
+
+std::unique_ptr<Backend> MakeHeadlessBackend();
+std::unique_ptr<Backend> MakeWindowBackend();
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/backend/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+template <class T>
+bool ParseInteger(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+struct Spec {
+    bool takesValue;
+    std::function<std::string(Options&, const std::string&)> apply;  // returns an error or ""
+};
+
+const std::map<std::string, Spec>& Specs() {
+    static const std::map<std::string, Spec> specs = [] {
+        std::map<std::string, Spec> m;
+        auto flag = [&](const char* name, bool Options::*field) {
+            m[name] = {false, [field](Options& o, const std::string&) {
+                           o.*field = true;
+                           return std::string();
+                       }};
+        };
+        auto text = [&](const char* name, std::string Options::*field) {
+            m[name] = {true, [name, field](Options& o, const std::string& v) {
+                           if (v.empty()) return std::string("--") + name + " needs a non-empty value";
+                           o.*field = v;
+                           return std::string();
+                       }};
+        };
+        flag("headless", &Options::headless);
+        flag("autoplay", &Options::autoplay);
+        flag("log-window", &Options::logWindow);
+        flag("fps", &Options::fps);
+        flag("help", &Options::help);
+        text("screenshot", &Options::screenshot);
+        text("dump-ui", &Options::dumpUi);
+        text("data-dir", &Options::dataDir);
+        text("lang", &Options::lang);
+        text("assets", &Options::assets);
+        text("pack", &Options::pack);
+        m["size"] = {true, [](Options& o, const std::string& v) {
+                         size_t x = v.find_first_of("xX");
+                         int w = 0, h = 0;
+                         if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                             !ParseInteger(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+                             return "--size wants WIDTHxHEIGHT in pixels (like 1280x720), not '" + v + "'";
+                         o.width = w;
+                         o.height = h;
+                         return std::string();
+                     }};
+        m["dpi"] = {true, [](Options& o, const std::string& v) {
+                        double d = 0;
+                        if (!ParseNumber(v, d) || d <= 0 || d > 10000)
+                            return "--dpi wants a positive number, not '" + v + "'";
+                        o.dpi = static_cast<float>(d);
+                        return std::string();
+                    }};
+        m["frames"] = {true, [](Options& o, const std::string& v) {
+                           int64_t n = 0;
+                           if (!ParseInteger(v, n) || n < 1) return "--frames wants a whole number of at least 1, not '" + v + "'";
+                           o.frames = n;
+                           return std::string();
+                       }};
+        m["seconds"] = {true, [](Options& o, const std::string& v) {
+                            double s = 0;
+                            if (!ParseNumber(v, s) || s <= 0) return "--seconds wants a positive number, not '" + v + "'";
+                            o.seconds = s;
+                            return std::string();
+                        }};
+        m["seed"] = {true, [](Options& o, const std::string& v) {
+                         uint32_t s = 0;
+                         if (!ParseInteger(v, s)) return "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
+                         o.seed = s;
+                         return std::string();
+                     }};
+        m["levels"] = {true, [](Options& o, const std::string& v) {
+                           int n = 0;
+                           if (!ParseInteger(v, n) || n < 0) return "--levels wants a whole number of at least 0, not '" + v + "'";
+                           o.levels = n;
+                           return std::string();
+                       }};
+        return m;
+    }();
+    return specs;
+}
+
+}  // namespace
+
+ParsedOptions CommandLine::Parse(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args);
+}
+
+ParsedOptions CommandLine::Parse(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) return {std::nullopt, "unexpected argument '" + arg + "'"};
+        std::string name = arg.substr(2), value;
+        bool inlineValue = false;
+        if (size_t eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        auto it = Specs().find(name);
+        if (it == Specs().end()) return {std::nullopt, "unknown option --" + name};
+        const Spec& spec = it->second;
+        if (!spec.takesValue && inlineValue) return {std::nullopt, "--" + name + " takes no value"};
+        if (spec.takesValue && !inlineValue) {
+            if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
+            value = args[++i];
+        }
+        if (std::string error = spec.apply(o, value); !error.empty()) return {std::nullopt, error};
+    }
+    return {o, ""};
+}
+
+std::string CommandLine::Usage(const std::string& program) {
+    return "Usage: " + program + " [options]\n"
+           "\n"
+           "  --headless          no window and no sound device; frames advance a fixed 1/60 s\n"
+           "  --size WxH          window (or headless screen) size in pixels (default 1280x720)\n"
+           "  --dpi N             screen density the game sees (default: the display's; 160 headless)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --screenshot FILE   write the last frame as PNG before exiting\n"
+           "  --dump-ui FILE      write the object tree as JSON before exiting (and on SIGUSR1)\n"
+           "  --data-dir DIR      the persistent data folder (preferences, caches, analytics)\n"
+           "  --lang CODE         the system language as the game sees it (en, fr, de, pt, ru, es, ...)\n"
+           "  --seed N            seed of every random draw, for a repeatable run\n"
+           "  --autoplay          a scripted player plays through the real pointer path\n"
+           "  --pack NAME         the pack the scripted player picks (default: the first)\n"
+           "  --levels N          exit when the N-th level is finished (0: never)\n"
+           "  --log-window        show the log window over the game\n"
+           "  --fps               show the frame-rate overlay\n"
+           "  --assets DIR        the resources root (default: the assets folder next to the program)\n"
+           "  --help              print this and exit\n"
+           "\n"
+           "Keys: F11 toggles full screen; Escape is the back key.\n";
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// The headless backend: no window and no sound device. The screen is a software surface, and the
+// clock is a manual one that each frame advances by exactly 1/60 s, so a run is the same every
+// time. The audio system is left closed: sounds play silently.
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/headless/SoftwareTarget.h"
+#include "engine/core/Screen.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+class HeadlessBackend : public Backend {
+public:
+    bool Open(const Options& options, std::string& error) override {
+        // No subsystem is needed for a software surface.
+        if (SDL_Init(0) != 0) {
+            error = std::string("SDL did not start: ") + SDL_GetError();
+            return false;
+        }
+        _sdl = true;
+        if (!_target.Open(options.width, options.height, &error)) return false;
+        Screen::SetDpi(options.dpi.value_or(160.0f));
+        _clock = std::make_shared<ManualClock>();
+        Time::SetClock(_clock);
+        _target.renderer()->Install();
+        return true;
+    }
+    void BeginFrame() override { _clock->Advance(1.0 / 60.0); }
+    void EndFrame() override {}
+    bool closed() const override { return false; }
+    SceneRenderer* renderer() override { return _target.renderer(); }
+    void Close() override {
+        _target.Close();
+        if (_sdl) SDL_Quit();
+        _sdl = false;
+    }
+    ~HeadlessBackend() override { Close(); }
+
+private:
+    SoftwareTarget _target;
+    std::shared_ptr<ManualClock> _clock;
+    bool _sdl = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace engine

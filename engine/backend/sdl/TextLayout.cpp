@@ -1,0 +1,262 @@
+#include "engine/backend/sdl/TextLayout.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/Fonts.h"
+#include "engine/ui/RichText.h"
+
+namespace engine {
+
+namespace {
+
+int Measure(TTF_Font* font, const std::string& s, size_t begin, size_t end) {
+    if (end <= begin) return 0;
+    int w = 0, h = 0;
+    std::string piece = s.substr(begin, end - begin);
+    if (TTF_SizeUTF8(font, piece.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Length in bytes of the UTF-8 character that starts at s[i].
+size_t CharLength(const std::string& s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+float HorizontalShare(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft: return 0;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter: return 0.5f;
+        default: return 1;
+    }
+}
+
+float VerticalShare(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::UpperRight: return 0;
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight: return 0.5f;
+        default: return 1;
+    }
+}
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Draws src over dst at (x, y) with straight-alpha "over" compositing (a plain blit would darken
+// the edges of glyphs laid onto a transparent surface).
+void Compose(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    SDL_Surface* s = src->format->format == SDL_PIXELFORMAT_RGBA8888 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA8888, 0);
+    if (!s) return;
+    SDL_LockSurface(s);
+    SDL_LockSurface(dst);
+    for (int sy = 0; sy < s->h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) continue;
+        const Uint32* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
+        Uint32* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+        for (int sx = 0; sx < s->w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) continue;
+            Uint32 sp = srow[sx];
+            Uint32 sa = sp & 0xFF;
+            if (sa == 0) continue;
+            Uint32 dp = drow[dx];
+            Uint32 da = dp & 0xFF;
+            if (sa == 255 || da == 0) {
+                drow[dx] = sp;
+                continue;
+            }
+            // out = s + d (1 - sa), colours weighted by their alphas.
+            Uint32 dw = da * (255 - sa) / 255;
+            Uint32 oa = sa + dw;
+            auto channel = [&](int shift) {
+                Uint32 sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+                return ((sc * sa + dc * dw) / oa) << shift;
+            };
+            drow[dx] = channel(24) | channel(16) | channel(8) | oa;
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(s);
+    if (s != src) SDL_FreeSurface(s);
+}
+
+struct Laid {
+    std::vector<TextLine> lines;
+    int width = 0, height = 0;
+    int lineSkip = 0;
+};
+
+Laid LayOut(Fonts& fonts, const std::string& plain, bool bold, int size, int width) {
+    Laid laid;
+    TTF_Font* font = fonts.Get(bold, size);
+    if (!font) return laid;
+    laid.lines = TextLayout::Lines(fonts, plain, bold, size, width);
+    laid.lineSkip = TTF_FontLineSkip(font);
+    for (auto& l : laid.lines) laid.width = std::max(laid.width, l.width);
+    if (!laid.lines.empty())
+        laid.height = laid.lineSkip * static_cast<int>(laid.lines.size() - 1) + TTF_FontHeight(font);
+    return laid;
+}
+
+}  // namespace
+
+std::vector<TextLine> TextLayout::Lines(Fonts& fonts, const std::string& plain, bool bold, int pixelSize, int width) {
+    std::vector<TextLine> lines;
+    TTF_Font* font = fonts.Get(bold, pixelSize);
+    if (!font) return lines;
+    auto finish = [&](size_t b, size_t e) {
+        while (e > b && plain[e - 1] == ' ') --e;  // trailing spaces take no room
+        lines.push_back({b, e, Measure(font, plain, b, e)});
+    };
+    size_t paragraph = 0;
+    while (paragraph <= plain.size()) {
+        size_t stop = plain.find('\n', paragraph);
+        if (stop == std::string::npos) stop = plain.size();
+        if (width <= 0) {
+            finish(paragraph, stop);
+        } else {
+            size_t lineBegin = paragraph, pos = paragraph;
+            while (pos < stop) {
+                // The next word with the spaces before it.
+                size_t wordBegin = pos;
+                while (wordBegin < stop && plain[wordBegin] == ' ') ++wordBegin;
+                size_t wordEnd = wordBegin;
+                while (wordEnd < stop && plain[wordEnd] != ' ') ++wordEnd;
+                if (wordBegin == wordEnd) break;  // only spaces left
+                if (Measure(font, plain, lineBegin, wordEnd) <= width) {
+                    pos = wordEnd;
+                    continue;
+                }
+                if (pos > lineBegin) {
+                    // The word goes to a new line; the spaces before it are dropped.
+                    finish(lineBegin, pos);
+                    lineBegin = pos = wordBegin;
+                    if (Measure(font, plain, lineBegin, wordEnd) <= width) {
+                        pos = wordEnd;
+                        continue;
+                    }
+                }
+                // A word wider than a whole line: broken between letters.
+                size_t cut = lineBegin;
+                while (cut < wordEnd) {
+                    size_t next = cut + CharLength(plain, cut);
+                    if (cut > lineBegin && Measure(font, plain, lineBegin, next) > width) {
+                        finish(lineBegin, cut);
+                        lineBegin = cut;
+                    }
+                    cut = next;
+                }
+                pos = wordEnd;
+            }
+            finish(lineBegin, pos > lineBegin ? pos : lineBegin);
+        }
+        if (stop >= plain.size()) break;
+        paragraph = stop + 1;
+    }
+    return lines;
+}
+
+TextImage TextLayout::Render(Fonts& fonts, std::string_view text, const TextLook& look, int rectWidth, int rectHeight) {
+    TextImage image;
+    if (text.empty() || look.pixelSize <= 0) return image;
+    // The plain text, each byte with the colour of its run.
+    std::vector<TextRun> runs = RichText::Parse(text, look.color, look.richText);
+    std::string plain;
+    std::vector<uint16_t> colourOf;
+    std::vector<Color> palette;
+    for (auto& run : runs) {
+        palette.push_back(run.color);
+        plain += run.text;
+        colourOf.insert(colourOf.end(), run.text.size(), static_cast<uint16_t>(palette.size() - 1));
+    }
+    for (char& c : plain)
+        if (c == '\t' || c == '\r') c = ' ';
+    if (plain.empty()) return image;
+
+    const int wrapWidth = look.wrap ? rectWidth : 0;
+    int size = look.pixelSize;
+    Laid laid = LayOut(fonts, plain, look.bold, size, wrapWidth);
+    if (laid.lines.empty()) return image;  // no font: Fonts has said so
+    auto fits = [&](const Laid& l) { return l.height <= rectHeight && l.width <= rectWidth; };
+    if (look.bestFit && !fits(laid)) {
+        // The largest size that fits; the smallest allowed if none does.
+        int lo = std::max(1, std::min(look.minPixelSize, size)), hi = size - 1;
+        int best = lo;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            if (fits(LayOut(fonts, plain, look.bold, mid, wrapWidth))) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        size = best;
+        laid = LayOut(fonts, plain, look.bold, size, wrapWidth);
+    }
+    TTF_Font* font = fonts.Get(look.bold, size);
+    const bool outlined = look.outlineColor.a > 0;
+    const int outline = outlined ? std::max(1, size / 16) : 0;
+    TTF_Font* outlineFont = outlined ? fonts.Get(look.bold, size, outline) : nullptr;
+
+    const int rw = std::max(0, rectWidth), rh = std::max(0, rectHeight);
+    const int pad = outline;
+    const int w = std::max(rw, laid.width + 2 * pad), h = std::max(rh, laid.height + 2 * pad);
+    const float hs = HorizontalShare(look.alignment), vs = VerticalShare(look.alignment);
+    image.rectX = static_cast<int>(std::floor((w - rw) * hs));
+    image.rectY = static_cast<int>(std::floor((h - rh) * vs));
+    image.pixelSize = size;
+    if (w <= 0 || h <= 0) return image;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!target) return image;
+    SDL_FillRect(target, nullptr, 0);
+
+    const int blockTop = image.rectY + static_cast<int>(std::floor((rh - laid.height) * vs));
+    for (size_t li = 0; li < laid.lines.size(); ++li) {
+        const TextLine& line = laid.lines[li];
+        const int x0 = image.rectX + static_cast<int>(std::floor((rw - line.width) * hs));
+        const int y = blockTop + static_cast<int>(li) * laid.lineSkip;
+        // Each stretch of one colour is drawn where the text before it ends.
+        size_t b = line.begin;
+        while (b < line.end) {
+            size_t e = b;
+            while (e < line.end && colourOf[e] == colourOf[b]) ++e;
+            std::string piece = plain.substr(b, e - b);
+            const int x = x0 + Measure(font, plain, line.begin, b);
+            if (piece.find_first_not_of(' ') != std::string::npos) {
+                if (outlineFont) {
+                    const Color& oc = look.outlineColor;
+                    SDL_Color c{Byte(oc.r), Byte(oc.g), Byte(oc.b), Byte(oc.a)};
+                    if (SDL_Surface* s = TTF_RenderUTF8_Blended(outlineFont, piece.c_str(), c)) {
+                        Compose(target, s, x - outline, y - outline);
+                        SDL_FreeSurface(s);
+                    }
+                }
+                const Color& col = palette[colourOf[b]];
+                SDL_Color c{Byte(col.r), Byte(col.g), Byte(col.b), Byte(col.a)};
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), c)) {
+                    Compose(target, s, x, y);
+                    SDL_FreeSurface(s);
+                }
+            }
+            b = e;
+        }
+    }
+    image.surface = target;
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+// The window backend: an SDL window (resizable, high-DPI aware, F11 for full screen) with a
+// hardware renderer where there is one and the software renderer otherwise, the sound device,
+// and the real clock. Mouse and touch become pointers of the event system (the mouse is pointer
+// -1, each finger its own id; SDL's mouse events made from touches are ignored, the fingers
+// already came as themselves); Escape is the back key. A still screen sleeps: when nothing waits
+// for a frame, no input arrived and no component updates, the loop waits for an event or the
+// next timed routine instead of drawing the same frame again.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/device/Log.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+// Sleeps are cut to this, so a frame after a sleep is never clipped by the longest frame time
+// (game time would fall behind the routines' deadlines).
+constexpr double kLongestSleep = 0.25;
+
+class WindowBackend : public Backend {
+public:
+    bool Open(const Options& options, std::string& error) override {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        _sdl = true;
+        _window = SDL_CreateWindow("Shadow Match", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!_window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!_renderer) {
+            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(_renderer, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
+        _scene = std::make_unique<SceneRenderer>(_renderer);
+        _scene->present = [this] { SDL_RenderPresent(_renderer); };
+        _scene->captureFrames = !options.screenshot.empty();
+        _scene->Install();
+        UpdateScreenSize();
+        float dpi = 0;
+        if (options.dpi) {
+            dpi = *options.dpi;
+        } else {
+            float ddpi = 0;
+            int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+            dpi = SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 96.0f;
+        }
+        Screen::SetDpi(dpi);
+        Time::SetClock(std::make_shared<SystemClock>());
+        AudioSystem::Open();
+        _frameStart = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    void BeginFrame() override {
+        Poll();
+        // Sleep while the screen would not change.
+        while (!_closed && CanSleep()) {
+            double wait = kLongestSleep;
+            if (auto deadline = RoutineScheduler::Instance().NextDeadline())
+                wait = std::min(wait, *deadline - SecondsSince(_frameStart));
+            if (wait <= 0) break;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0)))) {
+                Handle(e);
+                Poll();
+            } else {
+                break;  // time for the next timed routine, or a periodic frame
+            }
+        }
+        _keyQueued = false;
+        _frameStart = SDL_GetPerformanceCounter();
+    }
+
+    void EndFrame() override {
+        int fps = Time::targetFrameRate();
+        if (fps <= 0) fps = 60;
+        const double left = 1.0 / fps - SecondsSince(_frameStart);
+        if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+
+    bool closed() const override { return _closed; }
+    SceneRenderer* renderer() override { return _scene.get(); }
+
+    void Close() override {
+        AudioSystem::Close();
+        _scene.reset();
+        if (_renderer) SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        if (_window) SDL_DestroyWindow(_window);
+        _window = nullptr;
+        if (_sdl) SDL_Quit();
+        _sdl = false;
+    }
+    ~WindowBackend() override { Close(); }
+
+private:
+    static double SecondsSince(Uint64 start) {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    bool CanSleep() const {
+        if (_keyQueued || Engine::Get().NeedsFrameNow() || EventSystem::Get().HasQueuedInput()) return false;
+        // A component that updates may change the picture in any frame.
+        for (Component* c : World::Get().components()) {
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
+                c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI))
+                return false;
+        }
+        return true;
+    }
+
+    void Poll() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    // Window points to renderer pixels (they differ on high-density screens).
+    Vector2 ToPixels(float x, float y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(_window, &ww, &wh);
+        return {x * Screen::width() / std::max(1, ww), y * Screen::height() / std::max(1, wh)};
+    }
+
+    static int FingerPointer(SDL_FingerID id) {
+        int p = static_cast<int>(id & 0x3fffffff);
+        return p == EventSystem::kMousePointer ? INT_MAX : p;
+    }
+
+    void UpdateScreenSize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0) SDL_GetWindowSize(_window, &w, &h);
+        Screen::Set(w, h);
+        Engine::Get().RequestFrame();
+    }
+
+    void Handle(const SDL_Event& e) {
+        EventSystem& events = EventSystem::Get();
+        switch (e.type) {
+            case SDL_QUIT: _closed = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    Engine::Get().RequestFrame();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    Input::QueueKeyDown(KeyCode::Escape);
+                    _keyQueued = true;
+                } else if (e.key.keysym.sym == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    UpdateScreenSize();
+                } else if (e.key.keysym.sym == SDLK_SPACE) {
+                    Input::QueueKeyDown(KeyCode::Space);
+                    _keyQueued = true;
+                } else if (e.key.keysym.sym == SDLK_RETURN) {
+                    Input::QueueKeyDown(KeyCode::Return);
+                    _keyQueued = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                events.QueueDown(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                events.QueueMove(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                events.QueueUp(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Normalised to the window; the window's pixels are the screen's.
+                Vector2 p{e.tfinger.x * Screen::width(), e.tfinger.y * Screen::height()};
+                int id = FingerPointer(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN)
+                    events.QueueDown(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    events.QueueMove(id, p);
+                else
+                    events.QueueUp(id, p);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SceneRenderer> _scene;
+    Uint64 _frameStart = 0;
+    bool _sdl = false;
+    bool _closed = false;
+    bool _keyQueued = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWindowBackend() { return std::make_unique<WindowBackend>(); }
+
+}  // namespace engine
