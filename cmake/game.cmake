@@ -34,3 +34,34 @@ endif()
 if(SM_FPS)
   target_compile_definitions(game_app PRIVATE SM_FPS_ALWAYS=1)
 endif()
+
+# The backends (window and headless), the runner and its command line. Three folders, one library.
+file(GLOB _backend CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/engine/backend/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/backend/sdl/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/backend/headless/*.cpp)
+add_library(engine_backend STATIC ${_backend})
+target_include_directories(engine_backend PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(engine_backend PRIVATE ${SM_WARNINGS})
+target_link_libraries(engine_backend PUBLIC ${SM_ENGINE_LIBS} SDL2::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF
+  PkgConfig::FONTCONFIG nlohmann_json::nlohmann_json)
+set(SM_TEST_LIBS ${SM_TEST_LIBS} engine_backend CACHE INTERNAL "")
+
+# The program.
+add_executable(shadowmatch ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(shadowmatch PRIVATE engine_backend ${SM_GAME_LIBS})
+target_compile_options(shadowmatch PRIVATE ${SM_WARNINGS})
+# The backend tests run the program, so it is built with them.
+function(_sm_backend_test_needs_program)
+  if(TARGET test_backend)
+    add_dependencies(test_backend shadowmatch)
+  endif()
+endfunction()
+cmake_language(DEFER CALL _sm_backend_test_needs_program)
+
+# Drawing benchmarks.
+find_package(benchmark REQUIRED)
+add_executable(bench_render ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp)
+target_link_libraries(bench_render PRIVATE engine_backend benchmark::benchmark Threads::Threads)
+target_compile_options(bench_render PRIVATE ${SM_WARNINGS})
+target_compile_definitions(bench_render PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

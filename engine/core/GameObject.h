@@ -116,3 +116,6 @@ T* GameObject::GetComponentInParent() const {
 }
 
 }  // namespace engine
+
+// Components are what objects hold: callers of AddComponent and GetComponent need the whole type.
+#include "engine/core/Component.h"

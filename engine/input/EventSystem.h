@@ -44,8 +44,9 @@ public:
     // Called once at start-up: hooks Dispatch into the engine's input phase.
     void Install();
 
-    // Raw pointer observers (the immediate-mode GUI's invisible buttons): Dispatch hands each
-    // queued event to them, in queue order, just before the objects hear it.
+    // Raw pointer observers (the immediate-mode GUI's invisible buttons) hear the queued input,
+    // in queue order, before it is dispatched to objects: NotifyQueuedToRawObservers hands it to
+    // them (the GUI's input-phase hook, which runs just before Dispatch, calls it).
     enum class RawKind { Down, Move, Up };
     using RawObserver = std::function<void(RawKind kind, int pointerId, Vector2 screen)>;
     int AddRawObserver(RawObserver observer) {
@@ -58,6 +59,12 @@ public:
     void NotifyRawObservers(RawKind kind, int pointerId, Vector2 screen) const {
         auto observers = _rawObservers;  // an observer may remove itself
         for (auto& o : observers) o.second(kind, pointerId, screen);
+    }
+    void NotifyQueuedToRawObservers() const {
+        if (_rawObservers.empty()) return;
+        for (const Raw& r : _queue)
+            NotifyRawObservers(r.kind == Kind::Down ? RawKind::Down : r.kind == Kind::Move ? RawKind::Move : RawKind::Up, r.id,
+                               r.pos);
     }
 
 private:

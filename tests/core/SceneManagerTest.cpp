@@ -48,7 +48,6 @@ TEST(SceneManagerTest, LoadRequestedInAFrameHappensAfterItAndKeptObjectsSurvive)
     world.Load(0);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Start");
     EXPECT_EQ(Counter::awakes, 1);
-    Handle<GameObject> loader = GameObject::FindWithTag("Untagged");
 
     world.Step();  // the request is made in Update and carried out at the end of this frame
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");

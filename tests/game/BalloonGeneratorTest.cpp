@@ -37,7 +37,8 @@ Timeline Celebrate(float lifetime, float delay, int seed = 1) {
     const double start = Time::time();
     g.StartBalloonsGeneration();
     int seen = 0;
-    while (Time::time() - start < 8) {
+    // Up to just before the next level would replace this one.
+    while (Time::time() - start < 6) {
         w.world.Step();
         int now = Balloons(g);
         for (; seen < now; ++seen) t.balloons.push_back(Time::time() - start);

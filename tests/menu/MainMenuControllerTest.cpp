@@ -5,6 +5,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
@@ -54,7 +57,9 @@ TEST(MainMenuControllerTest, TheMenuStartsLocalisedWithMusicAndAnInterstitialSlo
                     Label{menu.LoadingText.Get(), "LoadingText", true}}) {
         ASSERT_NE(l.text, nullptr) << l.key;
         EXPECT_EQ(l.text->text, g.GetText(l.key));
-        if (l.size) EXPECT_EQ(l.text->fontSize, g.activeLocalisation.at(l.key).font) << l.key;
+        if (l.size) {
+            EXPECT_EQ(l.text->fontSize, g.activeLocalisation.at(l.key).font) << l.key;
+        }
     }
     EXPECT_NE(menu.CongratulationText->fontSize, 0);
     AudioSource* music = MusicSoundController::current->currentMusicSoundController.Get();

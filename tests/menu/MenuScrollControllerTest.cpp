@@ -8,6 +8,7 @@
 #include "engine/io/Resources.h"
 #include "scenes/GameScene.h"
 #include "app/GlobalController.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuButtonController.h"

@@ -2,6 +2,7 @@
 
 #include "app/GlobalController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/io/Preferences.h"
 #include "menu/CalculatorController.h"

@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Run {
+struct RunResult {
     int exitCode = -1;
     std::string log;
 };
@@ -26,11 +26,11 @@ fs::path Scratch(const std::string& name) {
     return p;
 }
 
-Run Shadowmatch(const std::string& args, const fs::path& scratch) {
+RunResult Shadowmatch(const std::string& args, const fs::path& scratch) {
     const fs::path log = scratch / "stderr.txt";
     std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch " + args + " >/dev/null 2>" + log.string();
     int status = std::system(command.c_str());
-    Run r;
+    RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
     std::stringstream ss;
@@ -80,7 +80,7 @@ nlohmann::json Localisation(const std::string& language) {
 
 TEST(ShadowmatchTest, AScriptedRunOfThreeLevelsEndsCleanly) {
     fs::path dir = Scratch("levels");
-    Run r = Shadowmatch("--headless --autoplay --levels 3 --seed 5 --data-dir " + (dir / "data").string(), dir);
+    RunResult r = Shadowmatch("--headless --autoplay --levels 3 --seed 5 --data-dir " + (dir / "data").string(), dir);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("[exception]"), std::string::npos) << r.log;
@@ -98,7 +98,7 @@ TEST(ShadowmatchTest, EveryLanguageShowsItsOwnTextsAndFontSizes) {
     for (Case c : {Case{"en", "English"}, Case{"fr", "French"}, Case{"de", "German"}, Case{"pt", "Portuguese"},
                    Case{"ru", "Russian"}, Case{"es", "Spanish"}, Case{"uk", "English"}}) {
         fs::path dir = Scratch(std::string("lang-") + c.code);
-        Run r = Shadowmatch(std::string("--headless --autoplay --levels 1 --seed 2 --lang ") + c.code + " --data-dir " +
+        RunResult r = Shadowmatch(std::string("--headless --autoplay --levels 1 --seed 2 --lang ") + c.code + " --data-dir " +
                                 (dir / "data").string() + " --dump-ui " + (dir / "ui.json").string(),
                             dir);
         ASSERT_EQ(r.exitCode, 0) << r.log;

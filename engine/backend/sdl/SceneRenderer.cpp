@@ -18,6 +18,7 @@
 #include "engine/gui/GUI.h"
 #include "engine/io/Texture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -310,6 +311,22 @@ void SceneRenderer::DrawText(const Text& text) {
 
 void SceneRenderer::DrawTree(const GameObject& object) {
     if (!object.activeSelf()) return;
+    bool clipped = false;
+    if (auto* scroll = object.GetComponent<ScrollRect>(); scroll && scroll->enabled()) {
+        // The view's screen bounds, within the clip already in force.
+        const Quad q = ScreenQuad(*object.transform(), object.transform()->rect());
+        const float xs[4] = {q.bl.x, q.tl.x, q.tr.x, q.br.x}, ys[4] = {q.bl.y, q.tl.y, q.tr.y, q.br.y};
+        const ClipRect& outer = _clips.back();
+        int x0 = std::max(outer.x, static_cast<int>(std::lround(*std::min_element(xs, xs + 4))));
+        int y0 = std::max(outer.y, static_cast<int>(std::lround(*std::min_element(ys, ys + 4))));
+        int x1 = std::min(outer.x + outer.w, static_cast<int>(std::lround(*std::max_element(xs, xs + 4))));
+        int y1 = std::min(outer.y + outer.h, static_cast<int>(std::lround(*std::max_element(ys, ys + 4))));
+        if (x1 <= x0 || y1 <= y0) return;
+        _clips.push_back({x0, y0, x1 - x0, y1 - y0});
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(_renderer, &r);
+        clipped = true;
+    }
     for (auto& c : object.components()) {
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(c.get()))
@@ -318,6 +335,12 @@ void SceneRenderer::DrawTree(const GameObject& object) {
             DrawText(*text);
     }
     for (auto& child : object.children()) DrawTree(*child);
+    if (clipped) {
+        _clips.pop_back();
+        const ClipRect& c = _clips.back();
+        SDL_Rect r{c.x, c.y, c.w, c.h};
+        SDL_RenderSetClipRect(_renderer, &r);
+    }
 }
 
 void SceneRenderer::DrawScene() {
@@ -334,6 +357,7 @@ void SceneRenderer::DrawScene() {
     SDL_RenderFillRect(_renderer, &clip);
     // What lies beyond the canvas is letterbox.
     SDL_RenderSetClipRect(_renderer, &clip);
+    _clips.assign(1, {clip.x, clip.y, clip.w, clip.h});
     World& world = World::Get();
     for (Scene* scene : {world.activeScene(), world.keptScene()}) {
         if (!scene) continue;

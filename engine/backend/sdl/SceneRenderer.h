@@ -3,7 +3,8 @@
 // objects' scene (kept objects on top), each tree in hierarchy order (later siblings on top;
 // inactive objects and disabled graphics skipped), then the immediate-mode GUI commands in screen
 // pixels. The 1920 x 1080 canvas is scaled uniformly and centred by the main camera; the bars
-// around it show the letterbox colour.
+// around it show the letterbox colour. A scroll view shows its content only inside its own
+// rectangle.
 //
 // It keeps the renderer's textures: one per picture (keyed by the Texture's identity), SVG
 // pictures rasterised again at the size they are drawn (rounded up to one of a few sizes per
@@ -118,6 +119,10 @@ private:
     std::unordered_map<std::string, TextEntry> _texts;      // by Text object
     std::unordered_map<std::string, TextEntry> _guiLabels;  // by content, dropped when unused
     std::vector<int> _hooks;
+    struct ClipRect {
+        int x, y, w, h;
+    };
+    std::vector<ClipRect> _clips;  // the canvas, then each scroll view being drawn
     SDL_Surface* _lastFrame = nullptr;
     int64_t _frame = 0;
     Stats _stats;

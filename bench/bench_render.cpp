@@ -1,0 +1,122 @@
+// Frame cost of drawing with the software renderer at 1280 x 720: a still scene of 10 pictures
+// and 5 texts, and 1,000 pictures moving every frame. Each iteration is one whole frame (update
+// and draw) of the engine.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/headless/SoftwareTarget.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/device/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using namespace engine;
+
+// Moves its picture on a circle, so every frame redraws moved pictures.
+class Orbit : public Component {
+public:
+    float phase = 0;
+
+protected:
+    void Update() override {
+        phase += Time::deltaTime() * 2;
+        transform()->localPosition.x += std::cos(phase) * 3;
+        transform()->localPosition.y += std::sin(phase) * 3;
+    }
+};
+
+// The engine with a manual clock and a software screen, around one scene.
+class Bench {
+public:
+    explicit Bench(SceneManager::Builder builder) {
+        Log::SetStderrEnabled(false);
+        Time::Reset();
+        _clock = std::make_shared<ManualClock>();
+        Time::SetClock(_clock);
+        Engine::Get().Reset();
+        Resources::SetRoot(std::string(SM_SOURCE_DIR) + "/assets");
+        _target.Open(1280, 720);
+        _target.renderer()->Install();
+        SceneManager::Register(0, "Bench", std::move(builder));
+        SceneManager::LoadImmediately(0);
+        Frame();  // pictures rasterised and texts laid out once, outside the measure
+    }
+    ~Bench() {
+        World::Get().Reset();
+        RoutineScheduler::Instance().Clear();
+        SceneManager::ClearRegistry();
+        _target.Close();
+        Engine::Get().Reset();
+        Resources::Clear();
+    }
+    void Frame() {
+        _clock->Advance(1.0 / 60.0);
+        Engine::Get().RunFrame();
+    }
+
+private:
+    std::shared_ptr<ManualClock> _clock;
+    SoftwareTarget _target;
+};
+
+GameObject* Picture(GameObject* parent, const std::string& name, const std::string& path, Vector2 at, Vector2 size) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform()->localPosition = {at.x, at.y, 0};
+    o->transform()->SetSize(size);
+    o->AddComponent<Image>()->sprite = Resources::LoadSprite(path);
+    return o;
+}
+
+void BM_StillScene_10Pictures5Texts(benchmark::State& state) {
+    Bench bench([](Scene&) {
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->transform()->SetSize({1920, 1080});
+        Picture(canvas, "Background", "Textures/Backgrounds/Menu/menu", {0, 0}, {1920, 1080});
+        const char* items[] = {"apple", "banana", "cherries", "grapes", "lemon", "pear", "strawberry", "watermelon", "apple"};
+        for (int i = 0; i < 9; ++i)
+            Picture(canvas, "Item" + std::to_string(i), std::string("Textures/Items/ItemsFruits/") + items[i],
+                    {-800.0f + i * 200, 0}, {180, 180});
+        for (int i = 0; i < 5; ++i) {
+            GameObject* o = GameObject::Create("Text" + std::to_string(i), canvas);
+            o->transform()->localPosition = {0, 400.0f - i * 180, 0};
+            o->transform()->SetSize({1400, 120});
+            auto* t = o->AddComponent<Text>();
+            t->text = "Label <color=#ff0000ff>" + std::to_string(i) + "</color> - Привет";
+            t->fontSize = 60;
+        }
+    });
+    for (auto _ : state) bench.Frame();
+}
+BENCHMARK(BM_StillScene_10Pictures5Texts)->Unit(benchmark::kMillisecond);
+
+void BM_MovingPictures_1000(benchmark::State& state) {
+    Bench bench([](Scene&) {
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->transform()->SetSize({1920, 1080});
+        const char* items[] = {"apple", "banana", "cherries", "grapes", "lemon", "pear", "strawberry", "watermelon"};
+        for (int i = 0; i < 1000; ++i) {
+            GameObject* o = Picture(canvas, "P" + std::to_string(i), std::string("Textures/Items/ItemsFruits/") + items[i % 8],
+                                    {-900.0f + (i % 40) * 45, -500.0f + (i / 40) * 40}, {80, 80});
+            o->AddComponent<Orbit>()->phase = static_cast<float>(i);
+        }
+    });
+    for (auto _ : state) bench.Frame();
+}
+BENCHMARK(BM_MovingPictures_1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

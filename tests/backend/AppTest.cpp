@@ -1,0 +1,144 @@
+// The runner through the program: headless screenshots that repeat byte for byte, the UI dump at
+// exit and on SIGUSR1, and the exit codes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(SM_BINARY_DIR) + "/shadowmatch";
+
+fs::path Scratch(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("sm-app-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Result Run(const std::string& args, const fs::path& dir, const std::string& environment = "") {
+    std::string command = environment + " " + kProgram + " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+}  // namespace
+
+TEST(AppTest, HeadlessScreenshotsRepeatByteForByte) {
+    ASSERT_TRUE(fs::exists(kProgram)) << "build the shadowmatch target first";
+    fs::path dir = Scratch("shot");
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+        fs::path png = dir / ("a" + std::to_string(i) + ".png");
+        Result r = Run("--headless --size 640x360 --frames 30 --seed 3 --screenshot " + png.string() + " --data-dir " +
+                           (dir / "data").string(),
+                       dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+        shots[i] = Slurp(png);
+    }
+    EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{640, 360}));
+    EXPECT_GT(shots[0].size(), 10000u);  // a drawn scene, not an empty frame
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
+
+TEST(AppTest, DumpsTheObjectTreeAtExit) {
+    fs::path dir = Scratch("dump");
+    Result r = Run("--headless --frames 3 --seed 1 --dump-ui " + (dir / "ui.json").string() + " --data-dir " +
+                       (dir / "data").string(),
+                   dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json ui = nlohmann::json::parse(Slurp(dir / "ui.json"));
+    EXPECT_TRUE(ui["scene"].contains("name"));
+    EXPECT_EQ(ui["scene"]["index"], 0);
+    ASSERT_FALSE(ui["objects"].empty());
+    for (auto& o : ui["objects"]) {
+        for (const char* key : {"path", "name", "tag", "active", "activeInHierarchy", "world", "screen", "components"})
+            EXPECT_TRUE(o.contains(key)) << key << " in " << o.dump();
+        EXPECT_EQ(o["world"].size(), 4u);
+        EXPECT_EQ(o["screen"].size(), 4u);
+        EXPECT_EQ(o.contains("text"), o.contains("fontSize"));
+    }
+}
+
+TEST(AppTest, DumpsOnSigusr1WhileRunning) {
+    fs::path dir = Scratch("signal");
+    const fs::path ui = dir / "ui.json";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string out = (dir / "data").string(), file = ui.string();
+        freopen("/dev/null", "w", stderr);
+        execl(kProgram.c_str(), kProgram.c_str(), "--headless", "--frames", "100000000", "--dump-ui", file.c_str(),
+              "--data-dir", out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool written = false;
+    for (int i = 0; i < 200 && !written; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(pid, SIGUSR1);
+        written = fs::exists(ui);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(written);
+    // Whole even though the run was killed: the file only ever appears complete.
+    EXPECT_NO_THROW(nlohmann::json::parse(Slurp(ui)));
+}
+
+TEST(AppTest, ExitCodesAndMessages) {
+    fs::path dir = Scratch("codes");
+    Result help = Run("--help", dir);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    for (Case c : {Case{"--frobnicate", 2, "--frobnicate"}, Case{"--headless --size 100", 2, "--size"},
+                   Case{"--headless --frames 1 --assets /no/such/folder", 2, "/no/such/folder"}}) {
+        Result r = Run(c.args, dir);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    // No window can be opened: a start-up failure, said plainly.
+    Result r = Run("--frames 1 --data-dir " + (dir / "data").string(), dir, "SDL_VIDEODRIVER=no-such-driver");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("shadowmatch: "), std::string::npos) << r.err;
+}
