@@ -123,7 +123,7 @@ void BuildGameScene(engine::Scene&) {
         game->stencilAreasObjects.push_back(area);
         // Each stencil stands inside its own area: it is placed relative to its parent.
         engine::Image* stencil = Picture(area, "Stencil" + std::to_string(j + 1), "", {0, 0}, {200, 200});
-        stencil->color = {0.16f, 0.12f, 0.26f, 0.82f};  // a dark silhouette of the dealt picture
+        stencil->color = {0, 0, 0, 0.72f};  // a black tint: an even, dark silhouette of the dealt picture
         stencil->raycastTarget = false;
         stencil->gameObject()->AddComponent<engine::Animator>()->controller = StencilAnimator();
         stencil->gameObject()->AddComponent<StencilController>()->starsPrefab = StarsPrefab();

@@ -40,7 +40,7 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
-Result Run(const std::string& args, const fs::path& dir, const std::string& environment = "") {
+Result Program(const std::string& args, const fs::path& dir, const std::string& environment = "") {
     std::string command = environment + " " + kProgram + " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
@@ -64,7 +64,7 @@ TEST(AppTest, HeadlessScreenshotsRepeatByteForByte) {
     std::string shots[2];
     for (int i = 0; i < 2; ++i) {
         fs::path png = dir / ("a" + std::to_string(i) + ".png");
-        Result r = Run("--headless --size 640x360 --frames 30 --seed 3 --screenshot " + png.string() + " --data-dir " +
+        Result r = Program("--headless --size 640x360 --frames 30 --seed 3 --screenshot " + png.string() + " --data-dir " +
                            (dir / "data").string(),
                        dir);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -78,7 +78,7 @@ TEST(AppTest, HeadlessScreenshotsRepeatByteForByte) {
 
 TEST(AppTest, DumpsTheObjectTreeAtExit) {
     fs::path dir = Scratch("dump");
-    Result r = Run("--headless --frames 3 --seed 1 --dump-ui " + (dir / "ui.json").string() + " --data-dir " +
+    Result r = Program("--headless --frames 3 --seed 1 --dump-ui " + (dir / "ui.json").string() + " --data-dir " +
                        (dir / "data").string(),
                    dir);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -123,7 +123,7 @@ TEST(AppTest, DumpsOnSigusr1WhileRunning) {
 
 TEST(AppTest, ExitCodesAndMessages) {
     fs::path dir = Scratch("codes");
-    Result help = Run("--help", dir);
+    Result help = Program("--help", dir);
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
     struct Case {
@@ -133,12 +133,12 @@ TEST(AppTest, ExitCodesAndMessages) {
     };
     for (Case c : {Case{"--frobnicate", 2, "--frobnicate"}, Case{"--headless --size 100", 2, "--size"},
                    Case{"--headless --frames 1 --assets /no/such/folder", 2, "/no/such/folder"}}) {
-        Result r = Run(c.args, dir);
+        Result r = Program(c.args, dir);
         EXPECT_EQ(r.code, c.code) << c.args;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     // No window can be opened: a start-up failure, said plainly.
-    Result r = Run("--frames 1 --data-dir " + (dir / "data").string(), dir, "SDL_VIDEODRIVER=no-such-driver");
+    Result r = Program("--frames 1 --data-dir " + (dir / "data").string(), dir, "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("shadowmatch: "), std::string::npos) << r.err;
 }

@@ -197,9 +197,24 @@ TEST(SceneRendererTest, SvgPicturesAreDrawnAgainAtTheirDrawnSize) {
     EXPECT_EQ(Count(s.target, {0, 0, 960, 540}, [](uint32_t p) { return p != kWhite; }) > 0, true);
     s.Frame();
     EXPECT_EQ(s.target.renderer()->stats().rasterised, 0);  // the same size comes from the cache
-    apple->transform()->localScale = {3, 3, 1};
+    // Growing every frame: a step size now and then, not a raster per frame.
+    int rasters = 0;
+    for (int i = 1; i <= 30; ++i) {
+        apple->transform()->localScale = {1 + i * 0.1f, 1 + i * 0.1f, 1};
+        s.Frame();
+        rasters += s.target.renderer()->stats().rasterised;
+    }
+    EXPECT_GE(rasters, 2);
+    EXPECT_LE(rasters, 10);
+    // At rest again: within a while it is drawn from a raster of exactly its size.
+    rasters = 0;
+    for (int i = 0; i < 40; ++i) {
+        s.Frame();
+        rasters += s.target.renderer()->stats().rasterised;
+    }
+    EXPECT_EQ(rasters, 1);
     s.Frame();
-    EXPECT_EQ(s.target.renderer()->stats().rasterised, 1);  // three times larger: drawn afresh
+    EXPECT_EQ(s.target.renderer()->stats().rasterised, 0);
 
     struct Case {
         float pixels;

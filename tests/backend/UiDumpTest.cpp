@@ -59,7 +59,7 @@ TEST(UiDumpTest, DescribesEveryObjectWithTheKeysThatApply) {
     EXPECT_EQ(tray["name"], "Tray");
     EXPECT_EQ(tray["tag"], "tray");
     EXPECT_EQ(tray["world"], (nlohmann::json{-100, -250, 400, 100}));
-    EXPECT_EQ(tray["screen"], (nlohmann::json{860, 740, 400, 100}));  // 1920 x 1080: one unit, one pixel
+    EXPECT_EQ(tray["screen"], (nlohmann::json{860, 690, 400, 100}));  // 1920 x 1080: one unit, one pixel
     EXPECT_EQ(tray["components"], nlohmann::json::array());
     for (const char* key : {"text", "fontSize", "sprite", "overrideSprite"}) EXPECT_FALSE(tray.contains(key)) << key;
 

@@ -119,16 +119,19 @@ TEST(RoutineTest, ConditionFixedStepAndDeadline) {
     Host* h = MakeHost();
     bool flag = false, resumed = false;
     int fixedResumes = 0;
-    h->StartRoutine([&]() -> Routine {
+    // Coroutine lambdas are kept alive while their routines run: the frame refers to the captures.
+    auto untilFlag = [&]() -> Routine {
         co_await WaitUntil([&] { return flag; });
         resumed = true;
-    }());
-    h->StartRoutine([&]() -> Routine {
+    };
+    auto fixedSteps = [&]() -> Routine {
         for (int i = 0; i < 5; ++i) {
             co_await WaitForFixedUpdate();
             ++fixedResumes;
         }
-    }());
+    };
+    h->StartRoutine(untilFlag());
+    h->StartRoutine(fixedSteps());
     EXPECT_TRUE(RoutineScheduler::Instance().NeedsEveryFrame());
     world.Step(2);
     EXPECT_FALSE(resumed);

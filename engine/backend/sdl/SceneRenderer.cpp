@@ -32,6 +32,7 @@ float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // A picture unused for this many frames gives its other sizes back; a text its lines.
 constexpr int64_t kKeepFrames = 120;
 constexpr int kMaxRaster = 4096;
+constexpr int64_t kExactEvery = 30;
 
 }  // namespace
 
@@ -60,8 +61,8 @@ void SceneRenderer::Uninstall() {
 
 void SceneRenderer::ClearCaches() {
     for (auto& [key, p] : _pictures) {
-        if (p.native) SDL_DestroyTexture(p.native);
-        for (auto& [size, s] : p.sizes) SDL_DestroyTexture(s.texture);
+        if (p.native) DestroyTexture(p.native);
+        for (auto& [size, s] : p.sizes) DestroyTexture(s.texture);
     }
     _pictures.clear();
     for (auto& [key, t] : _texts) FreeText(t);
@@ -71,7 +72,7 @@ void SceneRenderer::ClearCaches() {
 }
 
 void SceneRenderer::FreeText(TextEntry& e) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.texture) DestroyTexture(e.texture);
     e.texture = nullptr;
 }
 
@@ -83,9 +84,34 @@ int SceneRenderer::SvgBucket(float pixels) {
     return static_cast<int>(std::ceil(8.0 * std::pow(2.0, steps / 4.0) - 1e-6));
 }
 
+void SceneRenderer::DestroyTexture(SDL_Texture* texture) {
+    _opaque.erase(texture);
+    SDL_DestroyTexture(texture);
+}
+
 SDL_Texture* SceneRenderer::FromSurface(SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
+    // ARGB is what renderers take natively, and what the software blitter blends fast onto the
+    // screen's XRGB; other layouts go through its slow per-pixel path.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, argb);
+    // A picture without any transparency is copied rather than blended when drawn upright.
+    bool opaque = t != nullptr;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
     if (!t) return nullptr;
+    if (opaque) _opaque.insert(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
@@ -97,38 +123,50 @@ SDL_Texture* SceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture, 
     if (entry.source.expired()) entry.source = texture;
     if (entry.failed) return nullptr;
     if (texture->isSvg && texture->width > 0 && texture->height > 0) {
-        // The size the picture covers when drawn, at its own proportions.
-        const float nw = static_cast<float>(texture->width), nh = static_cast<float>(texture->height);
-        const float longest = std::max(nw, nh);
-        const float wanted = std::max(drawnWidth / nw, drawnHeight / nh) * longest;
-        const int bucket = std::min(SvgBucket(wanted), kMaxRaster);
-        auto it = entry.sizes.find(bucket);
-        if (it != entry.sizes.end()) {
-            it->second.lastUsed = _frame;
-            return it->second.texture;
-        }
-        const float f = static_cast<float>(bucket) / longest;
-        const int w = std::max(1, static_cast<int>(std::lround(nw * f)));
-        const int h = std::max(1, static_cast<int>(std::lround(nh * f)));
-        SDL_Surface* raster = texture->RasterizeSvg(w, h);
-        if (!raster) {
-            // Fall back on the picture at its own size; Surface() logs once if that fails too.
-            if (!entry.native) {
-                SDL_Surface* s = texture->Surface();
-                if (!s) {
-                    entry.failed = true;
-                    return nullptr;
-                }
-                entry.native = FromSurface(s);
+        auto use = [&](uint64_t key, int w, int h) -> SDL_Texture* {
+            auto it = entry.sizes.find(key);
+            if (it != entry.sizes.end()) {
+                it->second.lastUsed = _frame;
+                return it->second.texture;
             }
-            return entry.native;
+            SDL_Surface* raster = texture->RasterizeSvg(w, h);
+            if (!raster) return nullptr;
+            SDL_Texture* t = FromSurface(raster);
+            SDL_FreeSurface(raster);
+            ++_stats.rasterised;
+            if (t) entry.sizes[key] = {t, _frame};
+            return t;
+        };
+        // At rest a picture is rasterised at exactly the size it is drawn, so it is copied
+        // pixel for pixel. One whose size keeps changing (a scale animation) gets a new exact
+        // raster at most every kExactEvery frames and in between the nearest larger step size.
+        const int w = std::clamp(static_cast<int>(std::lround(drawnWidth)), 1, kMaxRaster);
+        const int h = std::clamp(static_cast<int>(std::lround(drawnHeight)), 1, kMaxRaster);
+        const uint64_t exactKey = (static_cast<uint64_t>(w) << 16) | static_cast<uint64_t>(h);
+        SDL_Texture* t = nullptr;
+        if (entry.sizes.count(exactKey) || entry.lastExactRaster == 0 || _frame - entry.lastExactRaster >= kExactEvery) {
+            if (!entry.sizes.count(exactKey)) entry.lastExactRaster = _frame;
+            t = use(exactKey, w, h);
+        } else {
+            const float nw = static_cast<float>(texture->width), nh = static_cast<float>(texture->height);
+            const float longest = std::max(nw, nh);
+            const float wanted = std::max(drawnWidth / nw, drawnHeight / nh) * longest;
+            const int bucket = std::min(SvgBucket(wanted), kMaxRaster);
+            const float f = static_cast<float>(bucket) / longest;
+            t = use((1ull << 40) | static_cast<uint64_t>(bucket), std::max(1, static_cast<int>(std::lround(nw * f))),
+                    std::max(1, static_cast<int>(std::lround(nh * f))));
         }
-        SDL_Texture* t = FromSurface(raster);
-        SDL_FreeSurface(raster);
-        ++_stats.rasterised;
-        if (!t) return nullptr;
-        entry.sizes[bucket] = {t, _frame};
-        return t;
+        if (t) return t;
+        // Fall back on the picture at its own size; Surface() logs once if that fails too.
+        if (!entry.native) {
+            SDL_Surface* surface = texture->Surface();
+            if (!surface) {
+                entry.failed = true;
+                return nullptr;
+            }
+            entry.native = FromSurface(surface);
+        }
+        return entry.native;
     }
     if (!entry.native) {
         SDL_Surface* s = texture->Surface();
@@ -165,6 +203,7 @@ void SceneRenderer::DrawQuad(SDL_Texture* texture, const Quad& q, Color tint, fl
         const int y1 = static_cast<int>(std::lround(std::max(q.tl.y, q.bl.y)));
         if (x1 <= x0 || y1 <= y0) return;
         SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextureBlendMode(texture, alpha >= 1 && _opaque.count(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (across.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (down.y < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip)
             SDL_RenderCopyEx(_renderer, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -173,6 +212,7 @@ void SceneRenderer::DrawQuad(SDL_Texture* texture, const Quad& q, Color tint, fl
         return;
     }
     const float dot = across.x * down.x + across.y * down.y;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // a turned picture leaves corners to blend
     if (std::fabs(dot) <= 1e-3f * w * h) {
         // A turned rectangle.
         const float cx = (q.tl.x + q.br.x) * 0.5f, cy = (q.tl.y + q.br.y) * 0.5f;
@@ -199,6 +239,7 @@ void SceneRenderer::DrawQuad(SDL_Texture* texture, const Quad& q, Color tint, fl
 void SceneRenderer::FillQuad(const Quad& q, Color color) {
     const Vector2 across = q.tr - q.tl, down = q.bl - q.tl;
     SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_SetRenderDrawBlendMode(_renderer, Byte(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (std::fabs(across.y) < 0.01f && std::fabs(down.x) < 0.01f) {
         const int x0 = static_cast<int>(std::lround(std::min(q.tl.x, q.tr.x)));
         const int x1 = static_cast<int>(std::lround(std::max(q.tl.x, q.tr.x)));
@@ -354,6 +395,7 @@ void SceneRenderer::DrawScene() {
     const int x1 = static_cast<int>(std::lround(canvas.xMax())), y1 = static_cast<int>(std::lround(canvas.yMax()));
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_SetRenderDrawColor(_renderer, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(_renderer, &clip);
     // What lies beyond the canvas is letterbox.
     SDL_RenderSetClipRect(_renderer, &clip);
@@ -422,8 +464,8 @@ void SceneRenderer::Sweep() {
     for (auto it = _pictures.begin(); it != _pictures.end();) {
         PictureEntry& p = it->second;
         if (p.source.expired()) {
-            if (p.native) SDL_DestroyTexture(p.native);
-            for (auto& [size, s] : p.sizes) SDL_DestroyTexture(s.texture);
+            if (p.native) DestroyTexture(p.native);
+            for (auto& [size, s] : p.sizes) DestroyTexture(s.texture);
             it = _pictures.erase(it);
             continue;
         }
@@ -432,7 +474,7 @@ void SceneRenderer::Sweep() {
         for (auto& [size, s] : p.sizes) newest = std::max(newest, s.lastUsed);
         for (auto s = p.sizes.begin(); s != p.sizes.end();) {
             if (s->second.lastUsed < newest && s->second.lastUsed < _frame - kKeepFrames) {
-                SDL_DestroyTexture(s->second.texture);
+                DestroyTexture(s->second.texture);
                 s = p.sizes.erase(s);
             } else {
                 ++s;

@@ -7,15 +7,16 @@
 // rectangle.
 //
 // It keeps the renderer's textures: one per picture (keyed by the Texture's identity), SVG
-// pictures rasterised again at the size they are drawn (rounded up to one of a few sizes per
-// octave) so they stay sharp, and each Text's rendered lines until its text, size, colour or
-// rectangle change. It does not own the SDL renderer; it frees its textures before the renderer
+// pictures rasterised again at the size they are drawn so they stay sharp (while a size keeps
+// changing, at one of a few sizes per octave), and each Text's rendered lines until its text,
+// size, colour or rectangle change. It does not own the SDL renderer; it frees its textures before the renderer
 // goes. Installed into the engine's Draw, GuiEnd and Present phases by Install().
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/sdl/Fonts.h"
@@ -74,7 +75,7 @@ public:
     // Forgets every cached texture (the target was replaced).
     void ClearCaches();
 
-    // Rounds a drawn size up to the sizes SVG pictures are rasterised at.
+    // Rounds a changing drawn size up to the step sizes SVG pictures are rasterised at meanwhile.
     static int SvgBucket(float pixels);
 
 private:
@@ -89,6 +90,7 @@ private:
     void FillQuad(const Quad& q, Color color);
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture, float drawnWidth, float drawnHeight);
     SDL_Texture* FromSurface(SDL_Surface* surface);
+    void DestroyTexture(SDL_Texture* texture);
     void Sweep();
 
     struct Sized {
@@ -99,7 +101,8 @@ private:
         std::weak_ptr<Texture> source;
         SDL_Texture* native = nullptr;
         bool failed = false;
-        std::unordered_map<int, Sized> sizes;  // SVG: by size step
+        std::unordered_map<uint64_t, Sized> sizes;  // SVG: by exact size or by size step
+        int64_t lastExactRaster = 0;
     };
     struct TextEntry {
         std::string text;
@@ -118,6 +121,7 @@ private:
     std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::unordered_map<std::string, TextEntry> _texts;      // by Text object
     std::unordered_map<std::string, TextEntry> _guiLabels;  // by content, dropped when unused
+    std::unordered_set<SDL_Texture*> _opaque;  // textures without transparent pixels
     std::vector<int> _hooks;
     struct ClipRect {
         int x, y, w, h;
