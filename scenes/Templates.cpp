@@ -22,6 +22,8 @@ void FlyingPieces(GameObject& root, const std::vector<std::string>& pictures, in
     for (int i = 0; i < count; ++i) {
         const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.25f) / static_cast<float>(count);
         const float dx = std::cos(angle) * distance, dy = std::sin(angle) * distance;
+        // Pieces start a little way out, so they show around whatever covers the centre.
+        const float sx = dx * 0.3f, sy = dy * 0.3f;
         engine::Image* piece = Picture(&root, "Piece" + std::to_string(i + 1), pictures[i % pictures.size()], {0, 0},
                                        {pieceSize, pieceSize});
         piece->raycastTarget = false;
@@ -31,7 +33,7 @@ void FlyingPieces(GameObject& root, const std::vector<std::string>& pictures, in
         controller->states.push_back(
             {"Fly",
              Clip("Fly", length, false,
-                  {Curve(AnimProperty::PositionX, {{0, 0}, {length, dx}}), Curve(AnimProperty::PositionY, {{0, 0}, {length, dy}}),
+                  {Curve(AnimProperty::PositionX, {{0, sx}, {length, dx}}), Curve(AnimProperty::PositionY, {{0, sy}, {length, dy}}),
                    Curve(AnimProperty::Rotation, {{0, 0}, {length, (i % 2 ? 1.f : -1.f) * 200}}),
                    Curve(AnimProperty::ScaleX, {{0, 0.4f}, {length * 0.3f, 1.2f}, {length, 0.6f}}),
                    Curve(AnimProperty::ScaleY, {{0, 0.4f}, {length * 0.3f, 1.2f}, {length, 0.6f}}),
@@ -45,7 +47,7 @@ void FlyingPieces(GameObject& root, const std::vector<std::string>& pictures, in
 engine::PrefabRef StarsPrefab() {
     static engine::PrefabRef prefab = engine::MakePrefab("Stars", [](GameObject& root) {
         root.transform()->SetSize({300, 300});
-        FlyingPieces(root, {"Textures/Effects/star"}, 8, 190, 0.8f, 80);
+        FlyingPieces(root, {"Textures/Effects/star"}, 10, 290, 0.9f, 90);
         root.AddComponent<SelfDestruction>()->selfDestructionDelay = 1.0f;
     });
     return prefab;

@@ -106,7 +106,8 @@ TEST(ShadowmatchTest, EveryLanguageShowsItsOwnTextsAndFontSizes) {
         nlohmann::json ui = nlohmann::json::parse(in);
         EXPECT_EQ(ui["scene"]["name"], "Game");
         nlohmann::json expected;
-        for (auto& record : Localisation(c.file)["list"])
+        const nlohmann::json file = Localisation(c.file);
+        for (auto& record : file["list"])
             if (record["Variable"] == "NextButtonText") expected = record;
         bool found = false;
         for (auto& o : ui["objects"]) {
