@@ -107,7 +107,7 @@ void BuildMenuScene(engine::Scene&) {
     Picture(gatePanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900});
     auto* gate = canvas->AddComponent<CalculatorController>();
     gate->СalculatorPanel = gatePanel;
-    menu->_calculatePanelText = Label(gatePanel, "CallsText", "", 48, {0, 370}, {1000, 100}, kInk);
+    menu->_calculatePanelText = Label(gatePanel, "CallsText", "", 48, {-40, 370}, {860, 100}, kInk);
     menu->CallsText = menu->_calculatePanelText;
     gate->TaskText = Label(gatePanel, "TaskText", "", 72, {-160, 250}, {500, 110}, kInk);
     gate->ResultPanelText = Label(gatePanel, "ResultPanelText", "", 72, {230, 250}, {220, 110}, {0.85f, 0.35f, 0.1f, 1});
@@ -117,7 +117,7 @@ void BuildMenuScene(engine::Scene&) {
         int slot = digit == 0 ? 9 : digit - 1;
         Vector2 at{-320.0f + static_cast<float>(slot % 5) * 160.0f, 70.0f - static_cast<float>(slot / 5) * 160.0f};
         TextButton(gatePanel, "Key" + std::to_string(digit), "Textures/UI/key", at, {130, 130}, std::to_string(digit), 64,
-                   [gateHandle, digit] { if (gateHandle) gateHandle->NumberEnter(digit); });
+                   [gateHandle, digit] { if (gateHandle) gateHandle->NumberEnter(digit); }, kInk);
     }
     PictureButton(gatePanel, "ConfirmButton", "Textures/UI/key_confirm", {0, -300}, {150, 150},
                   [gateHandle] { if (gateHandle) gateHandle->ConfirmAnswer(); });

@@ -42,9 +42,10 @@ engine::Button* PictureButton(GameObject* parent, const std::string& name, const
 }
 
 engine::Button* TextButton(GameObject* parent, const std::string& name, const std::string& spritePath, Vector2 position,
-                           Vector2 size, const std::string& text, int fontSize, std::function<void()> onClick) {
+                           Vector2 size, const std::string& text, int fontSize, std::function<void()> onClick,
+                           engine::Color labelColor) {
     engine::Button* button = PictureButton(parent, name, spritePath, position, size, std::move(onClick));
-    Label(button->gameObject(), "Label", text, fontSize, {0, 0}, {size.x - 30, size.y - 20}, engine::Color::White());
+    Label(button->gameObject(), "Label", text, fontSize, {0, 0}, {size.x - 30, size.y - 20}, labelColor);
     return button;
 }
 

@@ -34,7 +34,8 @@ engine::Button* PictureButton(GameObject* parent, const std::string& name, const
                               Vector2 size, std::function<void()> onClick = {});
 // A wide picture button with a label on it.
 engine::Button* TextButton(GameObject* parent, const std::string& name, const std::string& spritePath, Vector2 position,
-                           Vector2 size, const std::string& text, int fontSize, std::function<void()> onClick = {});
+                           Vector2 size, const std::string& text, int fontSize, std::function<void()> onClick = {},
+                           engine::Color labelColor = engine::Color::White());
 
 // Animation data.
 engine::AnimationCurve Curve(engine::AnimProperty property, std::initializer_list<engine::Keyframe> keys);
