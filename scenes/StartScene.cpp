@@ -23,6 +23,7 @@ void LogWindow() {
     GameObject* scrollObject = Rect(root, "Scroll", {0, -40}, {1800, 900});
     auto* panel = scrollObject->AddComponent<engine::Image>();
     panel->color = {1, 1, 1, 0.85f};
+    panel->raycastTarget = false;  // the game under the window stays playable while a tester reads
     window->_scroll = scrollObject->AddComponent<engine::ScrollRect>();
     engine::Text* text = Label(scrollObject, "Main", "", 26, {0, 0}, {1760, 880}, engine::Color::Black(),
                                engine::TextAnchor::LowerLeft);
