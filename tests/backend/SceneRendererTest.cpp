@@ -352,3 +352,28 @@ TEST(SceneRendererTest, GuiCommandsAreDrawnLastInScreenPixels) {
     EXPECT_EQ(Count(s.target, {0, 70, 400, 230}, [](uint32_t p) { return p != kBlue && p != kBlack; }), 0);
     EXPECT_GT(Count(s.target, {200, 0, 200, 30}, Reddish), 10);
 }
+
+TEST(SceneRendererTest, OutlinesAndVeryLongTextsAreDrawnToo) {
+    Screen2D s(960, 540);
+    GameObject* o = GameObject::Create("Label");
+    o->transform()->SetSize({1600, 400});
+    auto* text = o->AddComponent<Text>();
+    text->text = "White";
+    text->fontSize = 120;
+    text->color = Color::White();
+    text->outlineColor = Color::Black();
+    s.Frame();
+    EXPECT_GT(Count(s.target, {0, 0, 960, 540}, Dark), 100);  // white letters show by their outline
+
+    // A log far taller than any texture: the lines at the rectangle's bottom are still drawn.
+    text->outlineColor = Color::Clear();
+    text->color = Color::Black();
+    text->fontSize = 30;
+    text->alignment = TextAnchor::LowerLeft;
+    text->text.clear();
+    for (int i = 0; i < 400; ++i) text->text += "line " + std::to_string(i) + "\n";
+    text->text += "<color=#ff0000ff>the last line</color>";
+    s.Frame();
+    EXPECT_GT(Count(s.target, {160, 300, 400, 70}, Reddish), 50);
+    EXPECT_EQ(s.world.Count(LogType::Error), 0);
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,10 +34,12 @@ RunResult Shadowmatch(const std::string& args, const fs::path& scratch) {
     int status = std::system(command.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (status == -1) r.log = std::string("could not start the program: ") + std::strerror(errno) + "\n";
+    else if (WIFSIGNALED(status)) r.log = "the program ended by signal " + std::to_string(WTERMSIG(status)) + "\n";
     std::ifstream in(log);
     std::stringstream ss;
     ss << in.rdbuf();
-    r.log = ss.str();
+    r.log += ss.str();
     return r;
 }
 
@@ -101,7 +105,7 @@ TEST(ShadowmatchTest, EveryLanguageShowsItsOwnTextsAndFontSizes) {
         RunResult r = Shadowmatch(std::string("--headless --autoplay --levels 1 --seed 2 --lang ") + c.code + " --data-dir " +
                                 (dir / "data").string() + " --dump-ui " + (dir / "ui.json").string(),
                             dir);
-        ASSERT_EQ(r.exitCode, 0) << r.log;
+        ASSERT_EQ(r.exitCode, 0) << c.code << ": " << r.log;
         std::ifstream in(dir / "ui.json");
         nlohmann::json ui = nlohmann::json::parse(in);
         EXPECT_EQ(ui["scene"]["name"], "Game");

@@ -31,13 +31,18 @@ float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // A picture unused for this many frames gives its other sizes back; a text its lines.
 constexpr int64_t kKeepFrames = 120;
-constexpr int kMaxRaster = 4096;
 constexpr int64_t kExactEvery = 30;
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+        // 0: no limit (the software renderer).
+        if (info.max_texture_width > 0) _maxTexture = std::min(_maxTexture, info.max_texture_width);
+        if (info.max_texture_height > 0) _maxTexture = std::min(_maxTexture, info.max_texture_height);
+    }
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -140,8 +145,8 @@ SDL_Texture* SceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture, 
         // At rest a picture is rasterised at exactly the size it is drawn, so it is copied
         // pixel for pixel. One whose size keeps changing (a scale animation) gets a new exact
         // raster at most every kExactEvery frames and in between the nearest larger step size.
-        const int w = std::clamp(static_cast<int>(std::lround(drawnWidth)), 1, kMaxRaster);
-        const int h = std::clamp(static_cast<int>(std::lround(drawnHeight)), 1, kMaxRaster);
+        const int w = std::clamp(static_cast<int>(std::lround(drawnWidth)), 1, _maxTexture);
+        const int h = std::clamp(static_cast<int>(std::lround(drawnHeight)), 1, _maxTexture);
         const uint64_t exactKey = (static_cast<uint64_t>(w) << 16) | static_cast<uint64_t>(h);
         SDL_Texture* t = nullptr;
         if (entry.sizes.count(exactKey) || entry.lastExactRaster == 0 || _frame - entry.lastExactRaster >= kExactEvery) {
@@ -151,7 +156,7 @@ SDL_Texture* SceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture, 
             const float nw = static_cast<float>(texture->width), nh = static_cast<float>(texture->height);
             const float longest = std::max(nw, nh);
             const float wanted = std::max(drawnWidth / nw, drawnHeight / nh) * longest;
-            const int bucket = std::min(SvgBucket(wanted), kMaxRaster);
+            const int bucket = std::min(SvgBucket(wanted), _maxTexture);
             const float f = static_cast<float>(bucket) / longest;
             t = use((1ull << 40) | static_cast<uint64_t>(bucket), std::max(1, static_cast<int>(std::lround(nw * f))),
                     std::max(1, static_cast<int>(std::lround(nh * f))));
@@ -305,7 +310,9 @@ SceneRenderer::TextEntry* SceneRenderer::RenderedText(std::unordered_map<std::st
     e.look = look;
     e.rectWidth = rectWidth;
     e.rectHeight = rectHeight;
-    TextImage image = TextLayout::Render(_fonts, text, look, rectWidth, rectHeight);
+    TextLook sized = look;
+    sized.maxSide = _maxTexture;
+    TextImage image = TextLayout::Render(_fonts, text, sized, rectWidth, rectHeight);
     ++_stats.textRenders;
     if (!image.surface) return nullptr;
     e.texture = FromSurface(image.surface);

@@ -117,6 +117,7 @@ private:
     void FreeText(TextEntry& e);
 
     SDL_Renderer* _renderer;
+    int _maxTexture = 4096;  // the largest texture side made
     Fonts _fonts;
     std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::unordered_map<std::string, TextEntry> _texts;      // by Text object

@@ -214,10 +214,18 @@ TextImage TextLayout::Render(Fonts& fonts, std::string_view text, const TextLook
 
     const int rw = std::max(0, rectWidth), rh = std::max(0, rectHeight);
     const int pad = outline;
-    const int w = std::max(rw, laid.width + 2 * pad), h = std::max(rh, laid.height + 2 * pad);
+    const int fullW = std::max(rw, laid.width + 2 * pad), fullH = std::max(rh, laid.height + 2 * pad);
     const float hs = HorizontalShare(look.alignment), vs = VerticalShare(look.alignment);
-    image.rectX = static_cast<int>(std::floor((w - rw) * hs));
-    image.rectY = static_cast<int>(std::floor((h - rh) * vs));
+    const int fullRectX = static_cast<int>(std::floor((fullW - rw) * hs));
+    const int fullRectY = static_cast<int>(std::floor((fullH - rh) * vs));
+    // A text far larger than its rectangle (a long log) keeps only the window of at most
+    // maxSide pixels around the rectangle.
+    const int maxSide = std::max(1, look.maxSide);
+    const int w = std::min(fullW, maxSide), h = std::min(fullH, maxSide);
+    const int cropX = std::clamp(fullRectX + rw / 2 - w / 2, 0, fullW - w);
+    const int cropY = std::clamp(fullRectY + rh / 2 - h / 2, 0, fullH - h);
+    image.rectX = fullRectX - cropX;
+    image.rectY = fullRectY - cropY;
     image.pixelSize = size;
     if (w <= 0 || h <= 0) return image;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
@@ -229,6 +237,7 @@ TextImage TextLayout::Render(Fonts& fonts, std::string_view text, const TextLook
         const TextLine& line = laid.lines[li];
         const int x0 = image.rectX + static_cast<int>(std::floor((rw - line.width) * hs));
         const int y = blockTop + static_cast<int>(li) * laid.lineSkip;
+        if (y + laid.lineSkip + pad < 0 || y - pad >= h) continue;  // outside the kept window
         // Each stretch of one colour is drawn where the text before it ends.
         size_t b = line.begin;
         while (b < line.end) {

@@ -2,8 +2,9 @@
 // TextLayout lays a text out in a rectangle and draws it onto a new surface: rich-text colour
 // runs, word wrapping inside the rectangle's width (a word wider than the line is broken between
 // letters), alignment, best fit (the largest size, at most the given one, at which the text
-// fits). The surface covers the rectangle and whatever of the text overflows it; rectX/rectY say
-// where the rectangle's top-left corner lies in it. Pure function of its inputs.
+// fits). The surface covers the rectangle and whatever of the text overflows it (up to a largest
+// side, keeping the part around the rectangle); rectX/rectY say where the rectangle's top-left
+// corner lies in it. Pure function of its inputs.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ struct TextLook {
     bool bestFit = false;
     int minPixelSize = 4;
     Color outlineColor = Color::Clear();
+    int maxSide = 4096;  // the largest surface side made (renderers limit their textures)
     bool operator==(const TextLook&) const = default;
 };
 
