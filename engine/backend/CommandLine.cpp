@@ -25,14 +25,14 @@ bool ParseNumber(const std::string& text, double& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
-struct Spec {
+struct OptionRule {
     bool takesValue;
     std::function<std::string(Options&, const std::string&)> apply;  // returns an error or ""
 };
 
-const std::map<std::string, Spec>& Specs() {
-    static const std::map<std::string, Spec> specs = [] {
-        std::map<std::string, Spec> m;
+const std::map<std::string, OptionRule>& Rules() {
+    static const std::map<std::string, OptionRule> rules = [] {
+        std::map<std::string, OptionRule> m;
         auto flag = [&](const char* name, bool Options::*field) {
             m[name] = {false, [field](Options& o, const std::string&) {
                            o.*field = true;
@@ -100,7 +100,7 @@ const std::map<std::string, Spec>& Specs() {
                        }};
         return m;
     }();
-    return specs;
+    return rules;
 }
 
 }  // namespace
@@ -123,15 +123,15 @@ ParsedOptions CommandLine::Parse(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        auto it = Specs().find(name);
-        if (it == Specs().end()) return {std::nullopt, "unknown option --" + name};
-        const Spec& spec = it->second;
-        if (!spec.takesValue && inlineValue) return {std::nullopt, "--" + name + " takes no value"};
-        if (spec.takesValue && !inlineValue) {
+        auto it = Rules().find(name);
+        if (it == Rules().end()) return {std::nullopt, "unknown option --" + name};
+        const OptionRule& rule = it->second;
+        if (!rule.takesValue && inlineValue) return {std::nullopt, "--" + name + " takes no value"};
+        if (rule.takesValue && !inlineValue) {
             if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
             value = args[++i];
         }
-        if (std::string error = spec.apply(o, value); !error.empty()) return {std::nullopt, error};
+        if (std::string error = rule.apply(o, value); !error.empty()) return {std::nullopt, error};
     }
     return {o, ""};
 }

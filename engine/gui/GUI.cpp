@@ -22,7 +22,6 @@ struct State {
     std::vector<Click> arrived;      // clicks completed since the last pass began
     std::vector<Click> current;      // the clicks this frame's passes answer
     int hook = 0;
-    int inputHook = 0;
     int observer = 0;
 };
 
@@ -70,12 +69,8 @@ void GUI::Install() {
     State& s = S();
     Engine::Get().RemoveHook(s.hook);
     s.hook = Engine::Get().AddHook(FramePhase::GuiBegin, [] { BeginPasses(); });
+    // The event system hands its raw input to observers before dispatching it to objects.
     EventSystem& events = EventSystem::Get();
-    // The raw input is seen before the event system dispatches it: this hook goes in first and
-    // the event system's is made again after it.
-    Engine::Get().RemoveHook(s.inputHook);
-    s.inputHook = Engine::Get().AddHook(FramePhase::Input, [] { EventSystem::Get().NotifyQueuedToRawObservers(); });
-    events.Install();
     events.RemoveRawObserver(s.observer);
     s.observer = events.AddRawObserver([](EventSystem::RawKind kind, int id, Vector2 screen) {
         State& st = S();

@@ -86,6 +86,8 @@ void EventSystem::QueueUp(int pointerId, Vector2 screen) {
 }
 
 void EventSystem::Dispatch() {
+    // The immediate-mode GUI's invisible buttons hear the raw input first.
+    NotifyQueuedToRawObservers();
     // Input queued by a handler waits for the next frame.
     std::vector<Raw> queue;
     queue.swap(_queue);

@@ -46,7 +46,7 @@ public:
 
     // Raw pointer observers (the immediate-mode GUI's invisible buttons) hear the queued input,
     // in queue order, before it is dispatched to objects: NotifyQueuedToRawObservers hands it to
-    // them (the GUI's input-phase hook, which runs just before Dispatch, calls it).
+    // them; Dispatch calls it first.
     enum class RawKind { Down, Move, Up };
     using RawObserver = std::function<void(RawKind kind, int pointerId, Vector2 screen)>;
     int AddRawObserver(RawObserver observer) {

@@ -346,6 +346,7 @@ void SceneRenderer::DrawText(const Text& text) {
     look.outlineColor = text.outlineColor;
     const std::string key = std::to_string(text.slot()) + ":" + std::to_string(text.generation());
     TextEntry* e = RenderedText(_texts, key, text.text, look, rw, rh);
+    _texts[key].owner = std::make_pair(text.slot(), text.generation());
     if (!e) return;
     const float ux = r.width > 0 && rw > 0 ? r.width / rw : 1 / s;
     const float uy = r.height > 0 && rh > 0 ? r.height / rh : 1 / s;
@@ -490,7 +491,8 @@ void SceneRenderer::Sweep() {
         ++it;
     }
     for (auto it = _texts.begin(); it != _texts.end();) {
-        if (it->second.lastUsed < _frame - kKeepFrames) {
+        const bool gone = it->second.owner && !Object::Find(it->second.owner->first, it->second.owner->second);
+        if (gone || it->second.lastUsed < _frame - kKeepFrames) {
             FreeText(it->second);
             it = _texts.erase(it);
         } else {

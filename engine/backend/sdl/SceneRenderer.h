@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -111,6 +112,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0, rectX = 0, rectY = 0;
         int64_t lastUsed = 0;
+        std::optional<std::pair<uint32_t, uint32_t>> owner;  // the Text's slot and generation
     };
     TextEntry* RenderedText(std::unordered_map<std::string, TextEntry>& cache, const std::string& key,
                             const std::string& text, const TextLook& look, int rectWidth, int rectHeight);
