@@ -3,6 +3,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/GameObject.h"
 
+class GlobalController;
+
 namespace scenes {
 
 void BuildStartScene(engine::Scene& scene);
@@ -10,6 +12,9 @@ void BuildMenuScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);
 // Registers the three scenes by build index.
 void RegisterScenes();
+
+// The six language files, as the start scene gives them to the application controller.
+void SetLanguageFiles(GlobalController& controller);
 
 // The sound controller every scene carries: it must start before anything that makes a sound.
 engine::GameObject* SoundController(bool loopMusic);

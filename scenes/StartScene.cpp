@@ -35,16 +35,20 @@ void LogWindow() {
 }
 }  // namespace
 
+void SetLanguageFiles(GlobalController& controller) {
+    controller.englishLocalisationTextAssetPath = "Localisation/English";
+    controller.frenchLocalisationTextAssetPath = "Localisation/French";
+    controller.germanLocalisationTextAssetPath = "Localisation/German";
+    controller.portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
+    controller.russianLocalisationTextAssetPath = "Localisation/Russian";
+    controller.spanishLocalisationTextAssetPath = "Localisation/Spanish";
+}
+
 void BuildStartScene(engine::Scene&) {
     const GameOptions& options = GameSetup::options();
     GameObject* app = GameObject::Create("GlobalController");
     auto* global = app->AddComponent<GlobalController>();
-    global->englishLocalisationTextAssetPath = "Localisation/English";
-    global->frenchLocalisationTextAssetPath = "Localisation/French";
-    global->germanLocalisationTextAssetPath = "Localisation/German";
-    global->portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
-    global->russianLocalisationTextAssetPath = "Localisation/Russian";
-    global->spanishLocalisationTextAssetPath = "Localisation/Spanish";
+    SetLanguageFiles(*global);
     global->SetRateUsGameLink(SM_STORE_LINK);
     if (options.autoplay) app->AddComponent<Autoplay>()->packName = options.pack;
     if (options.levels > 0) app->AddComponent<LevelLimit>()->levels = options.levels;

@@ -12,6 +12,7 @@
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "scenes/GameScene.h"
 #include "sdk/Analytics.h"
 #include "tests/support/GameWorld.h"
 
@@ -77,13 +78,7 @@ protected:
     GlobalController& Launch(const std::string& lang) {
         Device::SetLanguageOverride(lang);
         w.world.RegisterScene(7, "Lang", [](Scene&) {
-            auto* g = GameObject::Create("GlobalController")->AddComponent<GlobalController>();
-            g->englishLocalisationTextAssetPath = "Localisation/English";
-            g->frenchLocalisationTextAssetPath = "Localisation/French";
-            g->germanLocalisationTextAssetPath = "Localisation/German";
-            g->portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
-            g->russianLocalisationTextAssetPath = "Localisation/Russian";
-            g->spanishLocalisationTextAssetPath = "Localisation/Spanish";
+            scenes::SetLanguageFiles(*GameObject::Create("GlobalController")->AddComponent<GlobalController>());
         });
         w.world.Load(7);
         return *GlobalController::current;

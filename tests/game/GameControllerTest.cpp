@@ -17,14 +17,7 @@
 
 using namespace engine;
 
-namespace {
-int Played(const std::string& clip) {
-    int n = 0;
-    for (auto& p : AudioSystem::history())
-        if (p.clip.find(clip) != std::string::npos) ++n;
-    return n;
-}
-}  // namespace
+using test::Played;
 
 TEST(GameControllerTest, TheDealGivesEveryItemItsOwnPictureAndStencilInsideItsArea) {
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {

@@ -7,15 +7,8 @@
 #include "tests/support/GameWorld.h"
 
 using namespace engine;
+using test::Clicks;
 
-namespace {
-int Clicks() {
-    int n = 0;
-    for (auto& p : AudioSystem::history())
-        if (p.clip.find("pickItem003") != std::string::npos) ++n;
-    return n;
-}
-}  // namespace
 
 TEST(CalculatorControllerTest, TasksAddTwoDigitsFromOneToNine) {
     test::GameWorld w;

@@ -17,15 +17,9 @@
 #include "tests/support/Pointer.h"
 
 using namespace engine;
+using test::Clicks;
 
 namespace {
-int Clicks() {
-    int n = 0;
-    for (auto& p : AudioSystem::history())
-        if (p.clip.find("pickItem003") != std::string::npos) ++n;
-    return n;
-}
-
 MenuScrollController& Carousel() {
     return *GameObject::FindWithTag("PackCarousel")->GetComponent<MenuScrollController>();
 }

@@ -12,15 +12,9 @@
 #include "tests/support/GameWorld.h"
 
 using namespace engine;
+using test::Clicks;
 
 namespace {
-int Clicks() {
-    int n = 0;
-    for (auto& p : AudioSystem::history())
-        if (p.clip.find("pickItem003") != std::string::npos) ++n;
-    return n;
-}
-
 SettingsController& OpenSettings(test::GameWorld& w) {
     w.EnterMenu();
     GameObject* panel = nullptr;

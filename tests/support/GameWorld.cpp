@@ -63,4 +63,11 @@ void GameWorld::DragItemTo(int index, Vector3 to) {
 
 void GameWorld::TapAt(Vector3 at) { Tap(world, at.xy(), 4); }
 
+int Played(const std::string& clip) {
+    int n = 0;
+    for (auto& p : AudioSystem::history())
+        if (p.clip.find(clip) != std::string::npos) ++n;
+    return n;
+}
+
 }  // namespace engine::test

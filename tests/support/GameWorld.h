@@ -38,4 +38,9 @@ public:
     void TapAt(Vector3 world);
 };
 
+// How many times a clip has been played in this process (the audio history), by name.
+int Played(const std::string& clip);
+// The click of buttons and keys.
+inline int Clicks() { return Played("pickItem003"); }
+
 }  // namespace engine::test
