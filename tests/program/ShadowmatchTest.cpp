@@ -124,3 +124,36 @@ TEST(ShadowmatchTest, EveryLanguageShowsItsOwnTextsAndFontSizes) {
         EXPECT_TRUE(found) << c.code;
     }
 }
+
+namespace {
+bool HasComponent(const nlohmann::json& ui, const std::string& component) {
+    for (auto& o : ui["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            if (c == component) return true;
+    return false;
+}
+
+nlohmann::json Dump(const std::string& args, const fs::path& dir) {
+    RunResult r = Shadowmatch(args + " --data-dir " + (dir / "data").string() + " --dump-ui " + (dir / "ui.json").string(), dir);
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    std::ifstream in(dir / "ui.json");
+    return nlohmann::json::parse(in);
+}
+}  // namespace
+
+TEST(ShadowmatchTest, TheScriptedPlayerTapsTheChosenPackAndDiagnosticsShowOnlyWhenAsked) {
+    fs::path dir = Scratch("pack");
+    nlohmann::json ui = Dump("--headless --autoplay --pack Vehicles --levels 1 --seed 4", dir);
+    bool vehicles = false;
+    for (auto& o : ui["objects"])
+        if (o.value("sprite", std::string()).find("Items/ItemsVehicles/") != std::string::npos) vehicles = true;
+    EXPECT_TRUE(vehicles) << "the level was dealt from the pack the player chose";
+    EXPECT_FALSE(HasComponent(ui, "TestWindow"));
+    EXPECT_FALSE(HasComponent(ui, "FPSDisplay"));
+
+    fs::path dir2 = Scratch("diagnostics");
+    nlohmann::json withDiagnostics = Dump("--headless --frames 30 --log-window --fps", dir2);
+    EXPECT_EQ(withDiagnostics["scene"]["name"], "Menu");
+    EXPECT_TRUE(HasComponent(withDiagnostics, "TestWindow"));
+    EXPECT_TRUE(HasComponent(withDiagnostics, "FPSDisplay"));
+}
