@@ -8,6 +8,9 @@ class BackKeyListener : public engine::Component {
 public:
     engine::Event<> onBack;
 
+    // Key presses and the next button come with frames of their own: at rest it needs none.
+    bool NeedsFrames() const override { return false; }
+
 protected:
     void Update() override;
 };

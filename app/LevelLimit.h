@@ -10,6 +10,9 @@ public:
     int levels = 0;
     int levelsSeen() const { return _level; }
 
+    // Key presses and the next button come with frames of their own: at rest it needs none.
+    bool NeedsFrames() const override { return false; }
+
 protected:
     void Update() override;
 

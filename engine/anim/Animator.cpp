@@ -105,47 +105,63 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
         }
 }
 
-bool Animator::TryTransition() {
-    auto holds = [&](const AnimatorTransition& tr) {
-        bool usesTrigger = false;
-        for (const AnimatorCondition& c : tr.conditions) {
-            switch (c.mode) {
-                case ConditionMode::Trigger:
-                    if (!IsTriggerSet(c.parameter)) return false;
-                    usesTrigger = true;
-                    break;
-                case ConditionMode::IfTrue:
-                    if (!GetBool(c.parameter)) return false;
-                    break;
-                case ConditionMode::IfFalse:
-                    if (GetBool(c.parameter)) return false;
-                    break;
-            }
+bool Animator::TransitionHolds(const AnimatorTransition& tr) const {
+    bool usesTrigger = false;
+    for (const AnimatorCondition& c : tr.conditions) {
+        switch (c.mode) {
+            case ConditionMode::Trigger:
+                if (!IsTriggerSet(c.parameter)) return false;
+                usesTrigger = true;
+                break;
+            case ConditionMode::IfTrue:
+                if (!GetBool(c.parameter)) return false;
+                break;
+            case ConditionMode::IfFalse:
+                if (GetBool(c.parameter)) return false;
+                break;
         }
-        // From any state into the state already playing only on a trigger (it restarts it);
-        // a bool that holds would otherwise restart it every frame.
-        if (tr.from.empty() && tr.to == _state && !usesTrigger) return false;
-        if (tr.hasExitTime) {
-            const AnimatorState* st = FindState(_state);
-            const float len = st && st->clip ? st->clip->length : 0;
-            const float n = len > 0 ? (_time + kTimeSlack) / len : 1;
-            if (n < tr.exitTime) return false;
-        }
-        return true;
-    };
+    }
+    // From any state into the state already playing only on a trigger (it restarts it);
+    // a bool that holds would otherwise restart it every frame.
+    if (tr.from.empty() && tr.to == _state && !usesTrigger) return false;
+    if (tr.hasExitTime) {
+        const AnimatorState* st = FindState(_state);
+        const float len = st && st->clip ? st->clip->length : 0;
+        const float n = len > 0 ? (_time + kTimeSlack) / len : 1;
+        if (n < tr.exitTime) return false;
+    }
+    return true;
+}
+
+const AnimatorTransition* Animator::PendingTransition() const {
+    if (!controller) return nullptr;
     // Transitions from any state come first: they interrupt whatever plays.
     for (int pass = 0; pass < 2; ++pass)
         for (const AnimatorTransition& tr : controller->transitions) {
             if (tr.from.empty() != (pass == 0)) continue;
             if (!tr.from.empty() && tr.from != _state) continue;
-            if (!holds(tr)) continue;
-            for (const AnimatorCondition& c : tr.conditions)
-                if (c.mode == ConditionMode::Trigger) _triggers.erase(c.parameter);
-            std::string to = tr.to;  // Enter may run events that replace the controller
-            Enter(to);
-            return true;
+            if (TransitionHolds(tr)) return &tr;
         }
-    return false;
+    return nullptr;
+}
+
+bool Animator::TryTransition() {
+    const AnimatorTransition* tr = PendingTransition();
+    if (!tr) return false;
+    for (const AnimatorCondition& c : tr->conditions)
+        if (c.mode == ConditionMode::Trigger) _triggers.erase(c.parameter);
+    std::string to = tr->to;  // Enter may run events that replace the controller
+    Enter(to);
+    return true;
+}
+
+bool Animator::NeedsFrames() const {
+    if (!controller) return false;
+    if (_state.empty() || PendingTransition()) return true;
+    const AnimatorState* st = FindState(_state);
+    if (!st || !st->clip) return false;  // resting at the object's own pose
+    // A clip that has played to its end rests on its last frame.
+    return st->clip->loop || _time < st->clip->length;
 }
 
 void Animator::Advance(float dt) {

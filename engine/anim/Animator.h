@@ -33,6 +33,8 @@ public:
     float normalizedTime() const;
     // Advances by dt seconds now (the engine calls it once per frame with the frame time).
     void Advance(float dt);
+    // Playing, or about to change state: a still screen with only resting animators may sleep.
+    bool NeedsFrames() const override;
 
 protected:
     void Start() override;
@@ -52,6 +54,8 @@ private:
     float _time = 0;
     void FireEvents(const AnimationClip& clip, float from, float to, bool atEntry);
     bool TryTransition();
+    bool TransitionHolds(const AnimatorTransition& transition) const;
+    const AnimatorTransition* PendingTransition() const;
     float BaseAlphaOfOwnGroup() const;
 
     // What was applied last frame, so it can be taken back.

@@ -41,6 +41,11 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // Whether its per-frame steps may change anything now. The window loop sleeps while no
+    // component needs frames (a still screen costs next to nothing on a battery); a component
+    // that only reacts to input or to changes made by others says no when it is at rest.
+    virtual bool NeedsFrames() const { return true; }
+
     // The class name without its namespace, as the UI dump lists it ("ItemController").
     std::string TypeName() const;
 

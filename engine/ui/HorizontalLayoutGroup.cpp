@@ -56,7 +56,11 @@ void HorizontalLayoutGroup::LayoutNow() {
 void HorizontalLayoutGroup::Start() { LayoutNow(); }
 
 void HorizontalLayoutGroup::LateUpdate() {
-    if (ActiveChildren(*transform()) != _lastCount || Signature() != _lastSignature) LayoutNow();
+    if (NeedsFrames()) LayoutNow();
+}
+
+bool HorizontalLayoutGroup::NeedsFrames() const {
+    return ActiveChildren(*transform()) != _lastCount || Signature() != _lastSignature;
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@ public:
     bool fitWidth = true;
 
     void LayoutNow();
+    // Only when the children changed since the last layout.
+    bool NeedsFrames() const override;
 
 protected:
     void LateUpdate() override;

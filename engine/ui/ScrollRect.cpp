@@ -40,6 +40,12 @@ float ScrollRect::ContentLeft() const {
 
 float ScrollRect::ContentOverflow() const { return ContentWidth() - transform()->rect().width; }
 
+bool ScrollRect::NeedsFrames() const {
+    if (_dragging || _easing || _velocity.x != 0) return true;
+    const float p = horizontalNormalizedPosition();
+    return p < -1e-4f || p > 1 + 1e-4f;
+}
+
 float ScrollRect::horizontalNormalizedPosition() const {
     if (!content) return 0;
     const float viewLeft = transform()->rect().xMin();

@@ -24,6 +24,8 @@ public:
     void SetHorizontalNormalizedPosition(float value);
     Vector2 velocity() const { return _velocity; }
     bool dragging() const { return _dragging; }
+    // Dragged, gliding, easing back, or standing outside its range (it is about to ease back).
+    bool NeedsFrames() const override;
 
 protected:
     void OnPointerDown(PointerEventData& e) override;

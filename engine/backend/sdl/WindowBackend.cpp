@@ -126,8 +126,9 @@ private:
         // A component that updates may change the picture in any frame.
         for (Component* c : World::Get().components()) {
             if (!c || !c->isActiveAndEnabled()) continue;
-            if (c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
-                c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI))
+            if ((c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
+                 c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI)) &&
+                c->NeedsFrames())
                 return false;
         }
         return true;
