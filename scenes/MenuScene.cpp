@@ -140,8 +140,9 @@ void BuildMenuScene(engine::Scene&) {
     Picture(exitPanel, "Panel", "Textures/UI/panel", {0, 0}, {1000, 600});
     auto* exitWindow = exitPanel->AddComponent<ExitWindow>();
     exitWindow->_main = Label(exitPanel, "Question", "", 56, {0, 110}, {880, 240}, kInk);
-    exitWindow->_buttonYes = TextButton(exitPanel, "YesButton", "Textures/UI/button_wide", {-230, -160}, {380, 140}, "\u2714", 80);
-    exitWindow->_buttonNo = TextButton(exitPanel, "NoButton", "Textures/UI/button_wide", {230, -160}, {380, 140}, "\u2716", 80);
+    // Pictures a parent reads at once: the green tick leaves, the red cross stays.
+    exitWindow->_buttonYes = PictureButton(exitPanel, "YesButton", "Textures/UI/key_confirm", {-200, -150}, {170, 170});
+    exitWindow->_buttonNo = PictureButton(exitPanel, "NoButton", "Textures/UI/button_close", {200, -150}, {170, 170});
     exitPanel->SetActive(false);
     engine::Handle<GameObject> exitObject = exitPanel;
     menuObject->AddComponent<BackKeyListener>()->onBack.AddListener([exitObject] {
