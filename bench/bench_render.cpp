@@ -108,7 +108,8 @@ void BM_MovingPictures_1000(benchmark::State& state) {
         canvas->transform()->SetSize({1920, 1080});
         const char* items[] = {"apple", "banana", "cherries", "grapes", "lemon", "pear", "strawberry", "watermelon"};
         for (int i = 0; i < 1000; ++i) {
-            GameObject* o = Picture(canvas, "P" + std::to_string(i), std::string("Textures/Items/ItemsFruits/") + items[i % 8],
+            const std::string name = "Picture" + std::to_string(i);
+            GameObject* o = Picture(canvas, name, std::string("Textures/Items/ItemsFruits/") + items[i % 8],
                                     {-900.0f + (i % 40) * 45, -500.0f + (i / 40) * 40}, {80, 80});
             o->AddComponent<Orbit>()->phase = static_cast<float>(i);
         }
