@@ -194,20 +194,29 @@ SceneRenderer::Quad SceneRenderer::ScreenQuad(const Transform& t, const Rect& r)
     return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
 }
 
+namespace {
+bool IsUpright(Vector2 across, Vector2 down) { return std::fabs(across.y) < 0.01f && std::fabs(down.x) < 0.01f; }
+
+// An upright quad in whole pixels, so neighbouring pictures meet without seams; false when empty.
+bool UprightPixels(Vector2 tl, Vector2 tr, Vector2 bl, SDL_Rect& out) {
+    const int x0 = static_cast<int>(std::lround(std::min(tl.x, tr.x)));
+    const int x1 = static_cast<int>(std::lround(std::max(tl.x, tr.x)));
+    const int y0 = static_cast<int>(std::lround(std::min(tl.y, bl.y)));
+    const int y1 = static_cast<int>(std::lround(std::max(tl.y, bl.y)));
+    out = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+}  // namespace
+
 void SceneRenderer::DrawQuad(SDL_Texture* texture, const Quad& q, Color tint, float alpha) {
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(alpha));
     const Vector2 across = q.tr - q.tl, down = q.bl - q.tl;
     const float w = Length(across), h = Length(down);
     if (w < 0.01f || h < 0.01f) return;
-    if (std::fabs(across.y) < 0.01f && std::fabs(down.x) < 0.01f) {
-        // Upright: whole pixels, so neighbouring pictures meet without seams.
-        const int x0 = static_cast<int>(std::lround(std::min(q.tl.x, q.tr.x)));
-        const int x1 = static_cast<int>(std::lround(std::max(q.tl.x, q.tr.x)));
-        const int y0 = static_cast<int>(std::lround(std::min(q.tl.y, q.bl.y)));
-        const int y1 = static_cast<int>(std::lround(std::max(q.tl.y, q.bl.y)));
-        if (x1 <= x0 || y1 <= y0) return;
-        SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (IsUpright(across, down)) {
+        SDL_Rect dst;
+        if (!UprightPixels(q.tl, q.tr, q.bl, dst)) return;
         SDL_SetTextureBlendMode(texture, alpha >= 1 && _opaque.count(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (across.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (down.y < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip)
@@ -245,14 +254,9 @@ void SceneRenderer::FillQuad(const Quad& q, Color color) {
     const Vector2 across = q.tr - q.tl, down = q.bl - q.tl;
     SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_SetRenderDrawBlendMode(_renderer, Byte(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (std::fabs(across.y) < 0.01f && std::fabs(down.x) < 0.01f) {
-        const int x0 = static_cast<int>(std::lround(std::min(q.tl.x, q.tr.x)));
-        const int x1 = static_cast<int>(std::lround(std::max(q.tl.x, q.tr.x)));
-        const int y0 = static_cast<int>(std::lround(std::min(q.tl.y, q.bl.y)));
-        const int y1 = static_cast<int>(std::lround(std::max(q.tl.y, q.bl.y)));
-        if (x1 <= x0 || y1 <= y0) return;
-        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderFillRect(_renderer, &r);
+    if (IsUpright(across, down)) {
+        SDL_Rect r;
+        if (UprightPixels(q.tl, q.tr, q.bl, r)) SDL_RenderFillRect(_renderer, &r);
         return;
     }
     SDL_Color c{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
