@@ -67,7 +67,6 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     auto task = std::make_unique<RoutineTask>();
     task->id = _nextId++;
     task->owner = owner;
-    if (owner) task->ownerName = owner->TypeName() + " on " + owner->gameObject()->Path();
     task->root = routine.release();
     task->root.promise().task = task.get();
     task->leaf = task->root;
@@ -101,7 +100,11 @@ void RoutineScheduler::Finish(RoutineTask& task) {
                 what = e.what();
             } catch (...) {
             }
-            Log::Exception(what, "in a routine of " + task.ownerName);
+            // A routine runs only while its owner lives, so the owner is there to be named.
+            std::string where = "in a routine";
+            if (Component* owner = task.owner.Get())
+                where += " of " + owner->TypeName() + " on " + owner->gameObject()->Path();
+            Log::Exception(what, where);
         }
         task.root.destroy();
         task.root = {};

@@ -114,7 +114,6 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, FixedUpdate, Un
 struct RoutineTask {
     uint64_t id = 0;
     Handle<Component> owner;
-    std::string ownerName;
     Routine::Handle root;
     std::coroutine_handle<> leaf;
     WaitKind wait = WaitKind::None;
