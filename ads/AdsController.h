@@ -13,10 +13,16 @@ public:
     static bool TryShowInterstitial();
     static void ShowBanner();
     static void HideBanner();
+    // The interval between interstitials, in seconds, as the promotion server sends it.
+    static void setDelayBetweenInterestitial(float seconds);
+    // Shows the maker's own full-screen promotion in place of a network interstitial.
+    static void showOurInterstitial();
 
     // What was asked of it, for tests and scripted runs.
     static int interstitialSlotsOffered();
     static bool bannerRequested();
+    static float delayBetweenInterstitials();  // negative until the server has set one
+    static int ourInterstitialsShown();
     static void ResetForTests();
 };
 
