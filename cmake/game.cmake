@@ -23,6 +23,11 @@ sm_library(game_diagnostics diagnostics ${SM_ENGINE_LIBS})
 sm_library(game_scenes scenes ${SM_ENGINE_LIBS} game_app game_game game_sound game_menu game_diagnostics)
 target_link_libraries(game_app PUBLIC game_game game_menu game_sound game_diagnostics)
 target_compile_definitions(game_menu PRIVATE SM_PRIVACY_HOST="${SM_PRIVACY_HOST}")
+if(SM_GATE_ALL_LINKS)
+  target_compile_definitions(game_menu PRIVATE SM_GATE_ALL_LINKS=1)
+else()
+  target_compile_definitions(game_menu PRIVATE SM_GATE_ALL_LINKS=0)
+endif()
 
 set(SM_TEST_LIBS ${SM_ENGINE_LIBS} ${SM_GAME_LIBS} CACHE INTERNAL "")
 

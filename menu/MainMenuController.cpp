@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "menu/CalculatorController.h"
 #include "menu/MessageWindow.h"
 #include "sound/MusicSoundController.h"
 
@@ -36,6 +37,8 @@ void MainMenuController::InternetNOtFoun() {
 }
 
 void MainMenuController::ReloadScene() { GlobalController::current->ReloadScene(); }
-void MainMenuController::OpenKickStarterGameURL() { GlobalController::current->OpenKickStarterGameURL(); }
+void MainMenuController::OpenKickStarterGameURL() {
+    CalculatorController::OpenOutsideLink([] { GlobalController::current->OpenKickStarterGameURL(); });
+}
 void MainMenuController::PlayPickSound() { MusicSoundController::current->PlayPickSound(); }
 void MainMenuController::Showbanner() { GlobalController::current->ShowBanner(); }

@@ -41,7 +41,8 @@ void SettingsController::SwitchSoundMode() {
 
 void SettingsController::RateAsClick() {
     sdk::Analytics::CustomEvent("Click_Rate_before\u0421alculator");
-    GlobalController::current->RateGame();
+    // The store page is a link out of the game: behind the gate unless the build says otherwise.
+    CalculatorController::OpenOutsideLink([] { GlobalController::current->RateGame(); });
     MusicSoundController::current->PlayPickSound();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // SettingsController is the settings panel: the sound switch with its on and off pictures, the
-// rate button (opens the store page at once) and the privacy button (behind the parental gate).
+// rate button (opens the store page, through the gate as every link out does) and the privacy button (behind the parental gate).
 #include <functional>
 #include <memory>
 

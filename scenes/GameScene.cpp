@@ -178,6 +178,7 @@ void BuildGameScene(engine::Scene&) {
 }
 
 void RegisterScenes() {
+    RegisterParentalGateFactory();
     engine::SceneManager::Register(0, "Start", BuildStartScene);
     engine::SceneManager::Register(1, "Menu", BuildMenuScene);
     engine::SceneManager::Register(2, "Game", BuildGameScene);

@@ -101,32 +101,6 @@ void BuildMenuScene(engine::Scene&) {
         if (menuHandle) menuHandle->PlayPickSound();
     });
 
-    // The parental gate, above the settings.
-    GameObject* gatePanel = Rect(canvas, "CalculatorPanel", {0, 0}, {1920, 1080});
-    Veil(gatePanel, 0.55f);
-    Picture(gatePanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900});
-    auto* gate = canvas->AddComponent<CalculatorController>();
-    gate->СalculatorPanel = gatePanel;
-    menu->_calculatePanelText = Label(gatePanel, "CallsText", "", 48, {-40, 370}, {860, 100}, kInk);
-    menu->CallsText = menu->_calculatePanelText;
-    gate->TaskText = Label(gatePanel, "TaskText", "", 72, {-160, 250}, {500, 110}, kInk);
-    gate->ResultPanelText = Label(gatePanel, "ResultPanelText", "", 72, {230, 250}, {220, 110}, {0.85f, 0.35f, 0.1f, 1});
-    engine::Handle<CalculatorController> gateHandle = gate;
-    for (int digit = 0; digit <= 9; ++digit) {
-        // Two rows of five keys: 1 2 3 4 5 / 6 7 8 9 0.
-        int slot = digit == 0 ? 9 : digit - 1;
-        Vector2 at{-320.0f + static_cast<float>(slot % 5) * 160.0f, 70.0f - static_cast<float>(slot / 5) * 160.0f};
-        TextButton(gatePanel, "Key" + std::to_string(digit), "Textures/UI/key", at, {130, 130}, std::to_string(digit), 64,
-                   [gateHandle, digit] { if (gateHandle) gateHandle->NumberEnter(digit); }, kInk);
-    }
-    PictureButton(gatePanel, "ConfirmButton", "Textures/UI/key_confirm", {0, -300}, {150, 150},
-                  [gateHandle] { if (gateHandle) gateHandle->ConfirmAnswer(); });
-    engine::Handle<GameObject> gateObject = gatePanel;
-    PictureButton(gatePanel, "CloseButton", "Textures/UI/button_close", {470, 380}, {120, 120}, [gateObject] {
-        if (gateObject) gateObject->SetActive(false);
-    });
-    gatePanel->SetActive(false);
-
     // The loading panel, shown by Play while the level loads.
     GameObject* loading = Rect(canvas, "LoadingPanel", {0, 0}, {1920, 1080});
     loading->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/loading");
@@ -148,6 +122,11 @@ void BuildMenuScene(engine::Scene&) {
     menuObject->AddComponent<BackKeyListener>()->onBack.AddListener([exitObject] {
         if (exitObject && !exitObject->activeSelf()) exitObject->SetActive(true);
     });
+
+    // The parental gate, over everything else.
+    ParentalGate gate = BuildParentalGate();
+    menu->_calculatePanelText = gate.title;
+    menu->CallsText = gate.title;
 }
 
 }  // namespace scenes

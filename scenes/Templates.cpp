@@ -7,6 +7,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/BalloonController.h"
 #include "game/SelfDestruction.h"
+#include "app/GlobalController.h"
+#include "menu/CalculatorController.h"
 #include "menu/MenuButtonController.h"
 #include "menu/MessageWindow.h"
 #include "scenes/SceneKit.h"
@@ -103,6 +105,54 @@ engine::PrefabRef MessageWindowPrefab() {
         window->_closeBtn = PictureButton(&root, "CloseButton", "Textures/UI/button_close", {0, -170}, {120, 120});
     });
     return prefab;
+}
+
+ParentalGate BuildParentalGate() {
+    constexpr engine::Color kInk{0.25f, 0.2f, 0.38f, 1};
+    GameObject* root = Canvas("ParentalGate");
+    auto* gate = root->AddComponent<CalculatorController>();
+    GameObject* panel = Rect(root, "CalculatorPanel", {0, 0}, {1920, 1080});
+    // A veil that takes every tap meant for what lies under the gate.
+    panel->AddComponent<engine::Image>()->color = {0.1f, 0.08f, 0.18f, 0.55f};
+    Picture(panel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900});
+    gate->СalculatorPanel = panel;
+    ParentalGate made{gate, nullptr};
+    // The title keeps clear of the close button and of the panel's rim.
+    made.title = Label(panel, "CallsText", "", 48, {-50, 360}, {820, 110}, kInk);
+    gate->TaskText = Label(panel, "TaskText", "", 72, {-150, 230}, {460, 120}, kInk);
+    engine::Image* box = Picture(panel, "AnswerBox", "Textures/UI/answer_box", {230, 230}, {240, 130});
+    box->raycastTarget = false;
+    gate->answerBox = box->transform();
+    gate->ResultPanelText = Label(box->gameObject(), "ResultPanelText", "", 72, {0, 0}, {200, 110}, {0.85f, 0.35f, 0.1f, 1});
+    engine::Handle<CalculatorController> handle = gate;
+    for (int digit = 0; digit <= 9; ++digit) {
+        // Two rows of five keys: 1 2 3 4 5 / 6 7 8 9 0.
+        int slot = digit == 0 ? 9 : digit - 1;
+        Vector2 at{-320.0f + static_cast<float>(slot % 5) * 160.0f, 60.0f - static_cast<float>(slot / 5) * 160.0f};
+        TextButton(panel, "Key" + std::to_string(digit), "Textures/UI/key", at, {130, 130}, std::to_string(digit), 64,
+                   [handle, digit] { if (handle) handle->NumberEnter(digit); }, kInk);
+    }
+    PictureButton(panel, "DeleteButton", "Textures/UI/key_delete", {-160, -300}, {150, 150},
+                  [handle] { if (handle) handle->DeleteNumber(); });
+    PictureButton(panel, "ConfirmButton", "Textures/UI/key_confirm", {160, -300}, {150, 150},
+                  [handle] { if (handle) handle->ConfirmAnswer(); });
+    engine::Handle<GameObject> panelObject = panel;
+    PictureButton(panel, "CloseButton", "Textures/UI/button_close", {470, 380}, {120, 120}, [panelObject] {
+        if (panelObject) panelObject->SetActive(false);
+    });
+    panel->SetActive(false);
+    return made;
+}
+
+void RegisterParentalGateFactory() {
+    CalculatorController::gateFactory = []() -> CalculatorController* {
+        ParentalGate made = BuildParentalGate();
+        GlobalController* global = GlobalController::current.Get();
+        if (global && global->activeLocalisation.contains("CallsText")) global->SetText(made.title, "CallsText", false);
+        // Made between frames, it has not started: it is the live gate from now on.
+        CalculatorController::current = made.gate;
+        return made.gate;
+    };
 }
 
 }  // namespace scenes

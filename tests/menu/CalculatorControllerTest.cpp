@@ -3,6 +3,11 @@
 #include <regex>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/time/Time.h"
+
+#include <cmath>
 #include "menu/CalculatorController.h"
 #include "tests/support/GameWorld.h"
 
@@ -77,4 +82,72 @@ TEST(CalculatorControllerTest, ConfirmingAnEmptyAnswerChangesNothingAndLogsAnErr
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Clicks(), clicks);
     EXPECT_EQ(w.world.Count(LogType::Error), 1);
+}
+
+TEST(CalculatorControllerTest, DeleteTakesBackADigitAndAWrongAnswerShakesTheBoxBeforeTheNewTask) {
+    test::GameWorld w;
+    w.EnterMenu();
+    CalculatorController& gate = *CalculatorController::current;
+    int runs = 0;
+    gate.SetupAndShowCalculator([&] { ++runs; });
+    int clicks = Clicks();
+    gate.DeleteNumber();  // nothing to take back
+    gate.NumberEnter(1);
+    gate.NumberEnter(7);
+    gate.DeleteNumber();
+    EXPECT_EQ(gate.ResultPanelText->text, "1");
+    EXPECT_EQ(Clicks(), clicks + 4);
+
+    gate.DeleteNumber();
+    gate.NumberEnter(gate.rightAnswer() == 2 ? 3 : 2);
+    const std::string wrong = gate.ResultPanelText->text;
+    const float restX = gate.answerBox->localPosition.x;
+    gate.ConfirmAnswer();
+    // The wrong answer stays on show while the box shakes; keys wait for the new task.
+    float furthest = 0;
+    int frames = 0;
+    while (gate.showingWrongAnswer() && frames < 600) {
+        EXPECT_EQ(gate.ResultPanelText->text, wrong);
+        furthest = std::max(furthest, std::fabs(gate.answerBox->localPosition.x - restX));
+        gate.NumberEnter(5);
+        w.world.Step();
+        ++frames;
+    }
+    EXPECT_GT(furthest, 5.0f);
+    EXPECT_NEAR(frames * test::TestWorld::kFrame, gate.wrongShakeTime, 0.05);
+    EXPECT_FLOAT_EQ(gate.answerBox->localPosition.x, restX);
+    EXPECT_TRUE(gate.ResultPanelText->text.empty());
+    EXPECT_TRUE(gate.СalculatorPanel->activeSelf());
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(CalculatorControllerTest, TheShakeRunsOnRealTimeSoAPausedGameStillGetsItsNewTask) {
+    test::GameWorld w;
+    w.EnterMenu();
+    CalculatorController& gate = *CalculatorController::current;
+    gate.SetupAndShowCalculator([] {});
+    Time::SetTimeScale(0);
+    gate.NumberEnter(gate.rightAnswer() == 2 ? 3 : 2);
+    gate.ConfirmAnswer();
+    EXPECT_TRUE(w.world.StepUntil([&] { return !gate.showingWrongAnswer(); }, 120));
+    Time::SetTimeScale(1);
+}
+
+// A link opened where no gate stands (a promotion over a level) gets a gate made on the spot,
+// drawn over everything the scene holds.
+TEST(CalculatorControllerTest, AnOutsideLinkInALevelGetsAGateOnTopOfTheScene) {
+    test::GameWorld w;
+    w.EnterLevel();
+    EXPECT_FALSE(CalculatorController::current);
+    GameObject::Create("AnOverlayMadeLater");
+    int runs = 0;
+    EXPECT_TRUE(CalculatorController::OpenOutsideLink([&] { ++runs; }));
+    ASSERT_TRUE(CalculatorController::current);
+    CalculatorController& gate = *CalculatorController::current;
+    EXPECT_TRUE(gate.СalculatorPanel->activeInHierarchy());
+    EXPECT_EQ(gate.gameObject()->scene()->roots().back().get(), gate.gameObject());
+    w.world.Step();
+    for (char digit : std::to_string(gate.rightAnswer())) gate.NumberEnter(digit - '0');
+    gate.ConfirmAnswer();
+    EXPECT_EQ(runs, 1);
 }
