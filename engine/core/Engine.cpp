@@ -55,6 +55,10 @@ void Engine::StartComponents() {
 void Engine::RunFrame() {
     _frameRequested = false;
     Time::BeginFrame();
+    // Objects built since the last frame (a scene loaded at its end, an object made by a test or
+    // outside any frame) start before any event can reach them: their handlers lean on what Start
+    // sets up, such as the `current` a level controller publishes.
+    StartComponents();
     RunPhase(FramePhase::Input);
 
     // Fixed steps follow game time: none while the time scale is 0.

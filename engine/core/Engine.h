@@ -1,5 +1,6 @@
 #pragma once
 // Engine runs one frame in the engine's fixed order:
+//   Start of new components (no event reaches a component that has not started) ->
 //   platform events and pointer dispatch -> fixed steps (50 per second of game time) with
 //   FixedUpdate and the routines waiting for one -> Start of new components -> Update ->
 //   routines resumed -> LateUpdate -> scene drawn -> immediate-mode GUI passes -> present ->

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/GlobalController.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "game/GameController.h"
 #include "game/HelpHandController.h"
@@ -126,4 +130,23 @@ TEST(ItemControllerTest, TheFirstPlacementOfARunShowsThePressHintThenMotionsEven
     w.world.Step();
     EXPECT_TRUE(InFunMotion(w.item(0)));
     EXPECT_FALSE(HelpHandController::current->GetComponent<Animator>()->GetBool("isPressAnimationOn"));
+}
+
+TEST(ItemControllerTest, ATapInANewLevelsFirstFrameMeetsADealtLevel) {
+    test::GameWorld w;
+    w.EnterLevel();
+    Vector2 at = w.item(0).transform()->position().xy();
+    SceneManager::LoadScene(2);  // the next deal, as a restart asks for it
+    w.world.Step();
+    EventSystem::Get().QueueDown(3, test::ToScreen(at));
+    EventSystem::Get().QueueUp(3, test::ToScreen(at));
+    w.world.Step();
+    ItemController& item = w.item(0);
+    EXPECT_FALSE(item.IsDraging());
+    EXPECT_EQ(item.transform()->position().xy(), at) << "a miss goes back to the tray";
+    // The resting scale is the dealt one (the picture fitted to the tray slot), not the unscaled picture's.
+    Transform* picture = item.itemImageObject->transform();
+    float fitted = std::min(w.game().itemsWidth / picture->size().x, w.game().itemsHeight / picture->size().y);
+    EXPECT_FLOAT_EQ(picture->localScale.x, fitted);
+    EXPECT_NE(fitted, 1.0f);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/PointerEventData.h"
@@ -289,4 +290,28 @@ TEST_F(EventSystemTest, InstallingAgainAfterAnEngineResetDispatchesOnce) {
     EventSystem::Get().Install();  // a second install replaces the first
     test::Tap(world, {0, 0});
     EXPECT_EQ(g_log, (Events{"down Item 0,0", "up Item 0,0"}));
+}
+
+TEST_F(EventSystemTest, ANewlyLoadedSceneHasStartedBeforeAnyPointerReachesIt) {
+    // What a level does: Start publishes what the handlers lean on.
+    struct Publishes : Component {
+        bool ready = false;
+        void Start() override { ready = true; }
+        void OnPointerDown(PointerEventData& e) override { Note(ready ? "down" : "down-unstarted", *this, e); }
+        void OnPointerUp(PointerEventData& e) override { Note(ready ? "up" : "up-unstarted", *this, e); }
+    };
+    world.RegisterScene(0, "Start", [](Scene&) {});
+    world.RegisterScene(1, "Level", [](Scene&) { Box("Item", {0, 0})->AddComponent<Publishes>(); });
+    world.Load(0);
+    world.Step();
+    SceneManager::LoadScene(1);
+    world.Step();  // the level is built at the end of this frame
+    // A tap queued while the scene changed reaches it in its first frame.
+    EventSystem::Get().QueueDown(EventSystem::kMousePointer, test::ToScreen({0, 0}));
+    EventSystem::Get().QueueUp(EventSystem::kMousePointer, test::ToScreen({0, 0}));
+    world.Step();
+    // An object made outside any frame (as a handler or a test makes one) is started first too.
+    Box("Late", {400, 0})->AddComponent<Publishes>();
+    test::Tap(world, {400, 0});
+    EXPECT_EQ(g_log, (Events{"down Item 0,0", "up Item 0,0", "down Late 400,0", "up Late 400,0"}));
 }
