@@ -7,7 +7,7 @@ sm_library(engine_audio engine/audio engine_core engine_io PkgConfig::SDL2_MIXER
 sm_library(engine_physics2d engine/physics2d engine_core)
 sm_library(engine_gui engine/gui engine_core engine_io engine_ui engine_input)
 
-set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io
+set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io engine_net
     engine_ui engine_input engine_anim engine_audio engine_physics2d engine_gui)
 
 # The game: one library per folder. They call each other through the `current` singletons, so

@@ -40,3 +40,9 @@ find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   add_test(NAME AssetsCheck COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_assets.py ${CMAKE_SOURCE_DIR}/assets/Textures)
 endif()
+
+# The test HTTPS server of tests/support speaks TLS through OpenSSL.
+find_package(OpenSSL REQUIRED)
+if(TARGET test_support)
+  target_link_libraries(test_support PUBLIC OpenSSL::SSL OpenSSL::Crypto)
+endif()
