@@ -1,15 +1,16 @@
 #pragma once
 // Texture is a decoded picture: its native pixel size and, on demand, its pixels as an SDL
-// surface. PNG and JPEG are decoded when the texture is made (only a full decode proves that
-// downloaded bytes are a picture); an SVG keeps its file bytes, is measured from its root
-// element, and is rasterised only when asked, since the renderer redraws it at the drawn size.
+// surface. Every picture goes through ImageDecoder: PNG and JPEG are decoded when the texture is
+// made (only a full decode proves that downloaded bytes are a picture); an SVG keeps its file
+// bytes, is measured from its root element, and is rasterised only when asked (never larger than
+// ImageDecoder::kMaxSide a side), since the renderer redraws it at the drawn size.
 // Immutable once made and shared by shared_ptr; the surface goes with the last owner.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-struct SDL_Surface;
+#include "engine/io/ImageDecoder.h"
 
 namespace engine {
 
@@ -28,10 +29,13 @@ public:
 
     // PNG, JPEG or SVG bytes. Anything else: one error in the log and nullptr.
     static std::shared_ptr<Texture> FromBytes(std::string path, std::string_view bytes);
+    // A picture ImageDecoder::Decode made, possibly on another thread; call on the main thread.
+    static std::shared_ptr<Texture> FromDecoded(std::string path, SurfacePtr surface);
     // Takes ownership of a surface made by the engine (a generated picture).
     static std::shared_ptr<Texture> FromSurface(std::string path, SDL_Surface* surface);
 
-    // The picture at its native size in SDL_PIXELFORMAT_RGBA8888; made on the first call, null
+    // The picture at its native size (an SVG held to ImageDecoder::kMaxSide a side) in
+    // SDL_PIXELFORMAT_RGBA8888; made on the first call, null
     // (with one error in the log) if it cannot be made.
     SDL_Surface* Surface();
     // The SVG file bytes; empty for other pictures.

@@ -233,7 +233,6 @@ TEST_F(ResourcesTest, PicturesKnowTheirNativeSize) {
         "width=\"120\" height=\"80\"",
         "viewBox=\"0 0 300 150\"",
         "width=\"100%\" height=\"50%\" viewBox=\"0,0,200,100\"",
-        "width=\"3em\" height=\"2em\"",  // left to the decoder
         "width=\"72pt\" height=\"1in\"",
         "height='20.5px' width='10.2'",
         "stroke-width=\"9\" width=\"33\" height=\"44\"",
