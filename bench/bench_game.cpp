@@ -2,8 +2,8 @@
 // and appending one line to the log window when it already holds 200.
 #include <benchmark/benchmark.h>
 
-#include "app/GameSetup.h"
 #include "diagnostics/TestWindow.h"
+#include "scenes/GameScene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/device/Log.h"
@@ -25,9 +25,9 @@ BENCHMARK(BM_BuildLevelAndDealWarm)->Unit(benchmark::kMicrosecond);
 static void BM_LogWindowAppendWith200Lines(benchmark::State& state) {
     test::GameWorld w;
     TestWindow::Ini();
-    GameOptions options;
+    scenes::StartOptions options;
     options.logWindow = true;
-    GameSetup::SetOptions(options);
+    scenes::SetStartOptions(options);
     w.Launch();
     // 200 lines shown and one more to come, as after the first emptying (the line that empties
     // the window is shown but not counted): the next line is a real append, not an emptying.

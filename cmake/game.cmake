@@ -1,7 +1,8 @@
 # The engine's presentation and interaction libraries, the game's own libraries and the program.
 # (engine_device, engine_core, engine_time and engine_io are declared in the top-level file.)
+# Each library links only the ones below it, so a call upwards does not link.
+sm_library(engine_input engine/input engine_core)
 sm_library(engine_ui engine/ui engine_core engine_io engine_input)
-sm_library(engine_input engine/input engine_core engine_ui)
 sm_library(engine_anim engine/anim engine_core engine_ui)
 sm_library(engine_audio engine/audio engine_core engine_io PkgConfig::SDL2_MIXER)
 sm_library(engine_physics2d engine/physics2d engine_core)
@@ -10,18 +11,18 @@ sm_library(engine_gui engine/gui engine_core engine_io engine_ui engine_input)
 set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io engine_net
     engine_ui engine_input engine_anim engine_audio engine_physics2d engine_gui)
 
-# The game: one library per folder. They call each other through the `current` singletons, so
-# the links go both ways; CMake resolves cycles among static libraries.
-set(SM_GAME_LIBS game_sdk game_ads game_app game_game game_sound game_menu game_diagnostics game_scenes)
+# The game: one library per folder, in one order: a folder calls only the folders before it
+# (a level calls the menu's pack name, the menu and the level call the application controller),
+# and the scenes put them all together.
+set(SM_GAME_LIBS game_sdk game_ads game_app game_sound game_menu game_game game_diagnostics game_scenes)
 sm_library(game_sdk sdk engine_io nlohmann_json::nlohmann_json)
 sm_library(game_ads ads engine_core)
 sm_library(game_app app ${SM_ENGINE_LIBS} game_sdk game_ads)
-sm_library(game_game game ${SM_ENGINE_LIBS} game_app game_sound game_menu)
 sm_library(game_sound sound ${SM_ENGINE_LIBS})
 sm_library(game_menu menu ${SM_ENGINE_LIBS} game_app game_sound game_sdk)
+sm_library(game_game game ${SM_ENGINE_LIBS} game_app game_sound game_menu game_sdk)
 sm_library(game_diagnostics diagnostics ${SM_ENGINE_LIBS})
 sm_library(game_scenes scenes ${SM_ENGINE_LIBS} game_app game_game game_sound game_menu game_diagnostics)
-target_link_libraries(game_app PUBLIC game_game game_menu game_sound game_diagnostics)
 target_compile_definitions(game_menu PRIVATE SM_PRIVACY_HOST="${SM_PRIVACY_HOST}")
 if(SM_GATE_ALL_LINKS)
   target_compile_definitions(game_menu PRIVATE SM_GATE_ALL_LINKS=1)
@@ -29,16 +30,8 @@ else()
   target_compile_definitions(game_menu PRIVATE SM_GATE_ALL_LINKS=0)
 endif()
 
-set(SM_TEST_LIBS ${SM_ENGINE_LIBS} ${SM_GAME_LIBS} CACHE INTERNAL "")
-
 # Build settings the game reads.
 target_compile_definitions(game_scenes PRIVATE SM_STORE_LINK="${SM_STORE_LINK}")
-if(SM_LOG_WINDOW)
-  target_compile_definitions(game_app PRIVATE SM_LOG_WINDOW_ALWAYS=1)
-endif()
-if(SM_FPS)
-  target_compile_definitions(game_app PRIVATE SM_FPS_ALWAYS=1)
-endif()
 
 # The backends (window and headless), the runner and its command line. Three folders, one library.
 file(GLOB _backend CONFIGURE_DEPENDS
@@ -50,11 +43,18 @@ target_include_directories(engine_backend PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(engine_backend PRIVATE ${SM_WARNINGS})
 target_link_libraries(engine_backend PUBLIC ${SM_ENGINE_LIBS} SDL2::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF
   PkgConfig::FONTCONFIG nlohmann_json::nlohmann_json)
-set(SM_TEST_LIBS ${SM_TEST_LIBS} engine_backend CACHE INTERNAL "")
 
-# The program.
-add_executable(shadowmatch ${CMAKE_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(shadowmatch PRIVATE engine_backend ${SM_GAME_LIBS})
+# The program: the game put together with the runner, its name and its options.
+sm_library(game_program program engine_backend game_scenes)
+target_compile_definitions(game_program PRIVATE SM_APP_ID="${SM_APP_ID}")
+if(SM_LOG_WINDOW)
+  target_compile_definitions(game_program PRIVATE SM_LOG_WINDOW_ALWAYS=1)
+endif()
+if(SM_FPS)
+  target_compile_definitions(game_program PRIVATE SM_FPS_ALWAYS=1)
+endif()
+add_executable(shadowmatch ${CMAKE_SOURCE_DIR}/program/main.cpp)
+target_link_libraries(shadowmatch PRIVATE game_program)
 target_compile_options(shadowmatch PRIVATE ${SM_WARNINGS})
 # The backend tests run the program, so it is built with them.
 function(_sm_backend_test_needs_program)

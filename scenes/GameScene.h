@@ -1,11 +1,23 @@
 #pragma once
 // The scene builders of the game: scene 0 (start-up), 1 (menu) and 2 (a level).
+#include <functional>
+
 #include "engine/core/Scene.h"
 #include "engine/core/GameObject.h"
 
 class GlobalController;
 
 namespace scenes {
+
+// What the start scene adds besides the game: the diagnostics overlays, and whatever the program
+// puts on the application object (its scripted player, its level limit).
+struct StartOptions {
+    bool logWindow = false;
+    bool fps = false;
+    std::function<void(engine::GameObject& app)> addToApp;
+};
+void SetStartOptions(StartOptions options);
+const StartOptions& startOptions();
 
 void BuildStartScene(engine::Scene& scene);
 void BuildMenuScene(engine::Scene& scene);

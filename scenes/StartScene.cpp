@@ -1,7 +1,4 @@
-#include "app/Autoplay.h"
-#include "app/GameSetup.h"
 #include "app/GlobalController.h"
-#include "app/LevelLimit.h"
 #include "app/Loader.h"
 #include "diagnostics/FPSDisplay.h"
 #include "diagnostics/TestWindow.h"
@@ -35,6 +32,17 @@ void LogWindow() {
 }
 }  // namespace
 
+namespace {
+StartOptions& Options() {
+    static StartOptions options;
+    return options;
+}
+}  // namespace
+
+void SetStartOptions(StartOptions options) { Options() = std::move(options); }
+
+const StartOptions& startOptions() { return Options(); }
+
 void SetLanguageFiles(GlobalController& controller) {
     controller.englishLocalisationTextAssetPath = "Localisation/English";
     controller.frenchLocalisationTextAssetPath = "Localisation/French";
@@ -45,13 +53,12 @@ void SetLanguageFiles(GlobalController& controller) {
 }
 
 void BuildStartScene(engine::Scene&) {
-    const GameOptions& options = GameSetup::options();
+    const StartOptions& options = startOptions();
     GameObject* app = GameObject::Create("GlobalController");
     auto* global = app->AddComponent<GlobalController>();
     SetLanguageFiles(*global);
     global->SetRateUsGameLink(SM_STORE_LINK);
-    if (options.autoplay) app->AddComponent<Autoplay>()->packName = options.pack;
-    if (options.levels > 0) app->AddComponent<LevelLimit>()->levels = options.levels;
+    if (options.addToApp) options.addToApp(*app);
 
     GameObject::Create("Loader")->AddComponent<Loader>();
 

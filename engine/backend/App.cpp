@@ -42,7 +42,7 @@ int Fail(const std::string& program, const std::string& message, int code) {
 }
 
 std::string ProgramName(int argc, const char* const* argv) {
-    if (argc < 1 || !argv[0]) return "shadowmatch";
+    if (argc < 1 || !argv[0]) return Device::program().name;
     return std::filesystem::path(argv[0]).filename().string();
 }
 
@@ -59,7 +59,7 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     }
     CommandLine::SetOptions(o);
 
-    SDL_SetHint(SDL_HINT_APP_NAME, "Shadow Match");
+    if (!Device::program().title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Device::program().title.c_str());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Touches come as fingers; the mouse is not turned into a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

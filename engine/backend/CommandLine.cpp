@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <algorithm>
 
 namespace engine {
 
@@ -47,16 +48,12 @@ const std::map<std::string, OptionRule>& Rules() {
                        }};
         };
         flag("headless", &Options::headless);
-        flag("autoplay", &Options::autoplay);
-        flag("log-window", &Options::logWindow);
-        flag("fps", &Options::fps);
         flag("help", &Options::help);
         text("screenshot", &Options::screenshot);
         text("dump-ui", &Options::dumpUi);
         text("data-dir", &Options::dataDir);
         text("lang", &Options::lang);
         text("assets", &Options::assets);
-        text("pack", &Options::pack);
         m["size"] = {true, [](Options& o, const std::string& v) {
                          size_t x = v.find_first_of("xX");
                          int w = 0, h = 0;
@@ -92,18 +89,35 @@ const std::map<std::string, OptionRule>& Rules() {
                          o.seed = s;
                          return std::string();
                      }};
-        m["levels"] = {true, [](Options& o, const std::string& v) {
-                           int n = 0;
-                           if (!ParseInteger(v, n) || n < 0) return "--levels wants a whole number of at least 0, not '" + v + "'";
-                           o.levels = n;
-                           return std::string();
-                       }};
         return m;
     }();
     return rules;
 }
 
+std::vector<ProgramOption>& Registered() {
+    static std::vector<ProgramOption> options;
+    return options;
+}
+
+const ProgramOption* FindRegistered(const std::string& name) {
+    for (const ProgramOption& o : Registered())
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
 }  // namespace
+
+void CommandLine::Register(ProgramOption option) {
+    if (option.name.empty() || Rules().count(option.name)) return;
+    for (ProgramOption& o : Registered())
+        if (o.name == option.name) {
+            o = std::move(option);
+            return;
+        }
+    Registered().push_back(std::move(option));
+}
+
+void CommandLine::ClearRegistered() { Registered().clear(); }
 
 ParsedOptions CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string> args;
@@ -124,7 +138,21 @@ ParsedOptions CommandLine::Parse(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         auto it = Rules().find(name);
-        if (it == Rules().end()) return {std::nullopt, "unknown option --" + name};
+        if (it == Rules().end()) {
+            const ProgramOption* own = FindRegistered(name);
+            if (!own) return {std::nullopt, "unknown option --" + name};
+            const bool takesValue = !own->valueName.empty();
+            if (!takesValue && inlineValue) return {std::nullopt, "--" + name + " takes no value"};
+            if (takesValue && !inlineValue) {
+                if (i + 1 >= args.size()) return {std::nullopt, "--" + name + " needs a value"};
+                value = args[++i];
+            }
+            if (takesValue && value.empty()) return {std::nullopt, "--" + name + " needs a non-empty value"};
+            if (own->check)
+                if (std::string error = own->check(value); !error.empty()) return {std::nullopt, error};
+            o.program[name] = value;
+            continue;
+        }
         const OptionRule& rule = it->second;
         if (!rule.takesValue && inlineValue) return {std::nullopt, "--" + name + " takes no value"};
         if (rule.takesValue && !inlineValue) {
@@ -137,6 +165,12 @@ ParsedOptions CommandLine::Parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::Usage(const std::string& program) {
+    std::string own;
+    for (const ProgramOption& o : Registered()) {
+        std::string left = "  --" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
+        own += left + o.help + "\n";
+    }
     return "Usage: " + program + " [options]\n"
            "\n"
            "  --headless          no window and no sound device; frames advance a fixed 1/60 s\n"
@@ -149,13 +183,9 @@ std::string CommandLine::Usage(const std::string& program) {
            "  --data-dir DIR      the persistent data folder (preferences, caches, analytics)\n"
            "  --lang CODE         the system language as the game sees it (en, fr, de, pt, ru, es, ...)\n"
            "  --seed N            seed of every random draw, for a repeatable run\n"
-           "  --autoplay          a scripted player plays through the real pointer path\n"
-           "  --pack NAME         the pack the scripted player picks (default: the first)\n"
-           "  --levels N          exit when the N-th level is finished (0: never)\n"
-           "  --log-window        show the log window over the game\n"
-           "  --fps               show the frame-rate overlay\n"
            "  --assets DIR        the resources root (default: the assets folder next to the program)\n"
-           "  --help              print this and exit\n"
+           "  --help              print this and exit\n" +
+           own +
            "\n"
            "Keys: F11 toggles full screen; Escape is the back key.\n";
 }

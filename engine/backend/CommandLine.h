@@ -1,9 +1,12 @@
 #pragma once
 // CommandLine reads the program's options. Every option has a long name; a value follows as the
 // next argument or after '=' ("--size 800x600", "--size=800x600"). A bad option, a missing or
-// malformed value, or a stray argument is an error with a message that names it. The options of
-// the run are kept for the whole process so game code can read them (--autoplay, --pack, ...).
+// malformed value, or a stray argument is an error with a message that names it. Besides the
+// engine's own options, the program registers its own before the command line is read; their
+// values are kept by name. The options of the run are kept for the whole process.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,13 +25,27 @@ struct Options {
     std::string dataDir;
     std::string lang;
     std::optional<uint32_t> seed;
-    bool autoplay = false;
-    bool logWindow = false;
-    bool fps = false;
     std::string assets;
-    std::string pack;
-    int levels = 0;
     bool help = false;
+    // The program's own options that were given: name (without "--") to value ("" for a flag).
+    std::map<std::string, std::string> program;
+
+    bool Has(const std::string& name) const { return program.count(name) != 0; }
+    // The value given, or "" when the option was not given.
+    std::string Value(const std::string& name) const {
+        auto it = program.find(name);
+        return it == program.end() ? std::string() : it->second;
+    }
+};
+
+// An option the program adds to the engine's: its name without "--", the name of its value in
+// --help (empty: a flag, which takes no value), the line --help prints for it, and a check of
+// the value (returns the error to show, or ""; empty: any non-empty value is taken).
+struct ProgramOption {
+    std::string name;
+    std::string valueName;
+    std::string help;
+    std::function<std::string(const std::string& value)> check;
 };
 
 struct ParsedOptions {
@@ -41,8 +58,13 @@ public:
     // The arguments after the program name.
     static ParsedOptions Parse(const std::vector<std::string>& args);
     static ParsedOptions Parse(int argc, const char* const* argv);
-    // What --help prints.
-    static std::string Usage(const std::string& program = "shadowmatch");
+    // Adds one of the program's options (or replaces the one of that name). The engine's own
+    // names cannot be taken.
+    static void Register(ProgramOption option);
+    static void ClearRegistered();
+
+    // What --help prints: the engine's options, then the program's.
+    static std::string Usage(const std::string& program);
 
     // The options of this run (defaults until the runner sets them).
     static const Options& options() { return _options; }

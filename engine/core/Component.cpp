@@ -31,7 +31,12 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy(); }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return RoutineScheduler::Instance().Start(this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    Handle<Component> self = this;
+    RoutineOwner owner{this, [self] { return static_cast<bool>(self); },
+                       [self] { return self->TypeName() + " on " + self->gameObject()->Path(); }};
+    return RoutineScheduler::Instance().Start(std::move(owner), std::move(routine));
+}
 
 void Component::StopRoutine(RoutineHandle handle) { RoutineScheduler::Instance().Stop(handle); }
 

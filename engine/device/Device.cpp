@@ -12,15 +12,12 @@
 
 #include "engine/device/Log.h"
 
-#ifndef SM_APP_ID
-#define SM_APP_ID "org.shadowmatch.game"
-#endif
-
 namespace engine {
 
 namespace {
 
 struct DeviceState {
+    ProgramIdentity program;
     std::optional<std::string> languageOverride;
     std::optional<bool> reachabilityOverride;
     bool recordOpenedUrls = false;
@@ -96,7 +93,11 @@ SystemLanguage Device::systemLanguage() {
 
 void Device::SetLanguageOverride(std::optional<std::string> code) { State().languageOverride = std::move(code); }
 
-std::string Device::applicationIdentifier() { return SM_APP_ID; }
+void Device::SetProgram(ProgramIdentity identity) { State().program = std::move(identity); }
+
+const ProgramIdentity& Device::program() { return State().program; }
+
+std::string Device::applicationIdentifier() { return State().program.applicationId; }
 
 bool Device::internetReachable() {
     const DeviceState& s = State();
@@ -166,6 +167,10 @@ bool Device::quitRequested() { return State().quitRequested; }
 
 int Device::quitCount() { return State().quitCount; }
 
-void Device::ResetForTests() { State() = DeviceState{}; }
+void Device::ResetForTests() {
+    ProgramIdentity program = std::move(State().program);  // the program stays what it is
+    State() = DeviceState{};
+    State().program = std::move(program);
+}
 
 }  // namespace engine

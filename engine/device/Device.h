@@ -55,8 +55,21 @@ enum class SystemLanguage {
     Unknown,
 };
 
+// What the engine knows of the program it runs, given by the program before it starts the
+// engine: its file name (messages, the installed resources folder share/<name>/assets), its
+// title (window, desktop), the name of its per-user data folder and its application identifier.
+struct ProgramIdentity {
+    std::string name = "program";
+    std::string title;
+    std::string dataFolder = "Data";
+    std::string applicationId;
+};
+
 class Device {
 public:
+    static void SetProgram(ProgramIdentity identity);
+    static const ProgramIdentity& program();
+
     // The override if set, else the first preferred locale of the desktop (SDL reads the
     // environment; SDL_PREFERRED_LOCALES overrides it), else English.
     static SystemLanguage systemLanguage();
@@ -64,6 +77,7 @@ public:
     // "fr", "pt_BR", "pt-BR", "uk_UA.UTF-8", "ZH": the language part decides; Unknown if not known.
     static SystemLanguage LanguageFromCode(std::string_view code);
 
+    // The program's application identifier.
     static std::string applicationIdentifier();
 
     // The override if set, else whether any network interface other than loopback is up and running.

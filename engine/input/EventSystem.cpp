@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Graphic.h"
+#include "engine/input/HitTarget.h"
 
 namespace engine {
 
@@ -17,8 +17,8 @@ namespace {
 void CollectHit(GameObject* o, Vector2 world, GameObject*& topmost) {
     if (!o->activeInHierarchy() || o->pendingDestroy()) return;
     for (auto& c : o->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->enabled() && g->raycastTarget && g->IsRaycastHit(world)) {
+        auto* target = dynamic_cast<const HitTarget*>(c.get());
+        if (target && target->AcceptsHit(world)) {
             topmost = o;
             break;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/device/Device.h"
 #include "engine/device/Log.h"
 
 namespace engine {
@@ -71,13 +72,14 @@ void DataFolder::SetPath(fs::path path) {
 
 fs::path DataFolder::Path() {
     if (!folder) {
-        if (char* pref = SDL_GetPrefPath("ShadowMatch", "ShadowMatch")) {
+        const std::string& name = Device::program().dataFolder;
+        if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
             folder = fs::path(pref);
             SDL_free(pref);
         } else {
             // No per-user folder (no HOME): keep the run going with a folder beside the working one.
             Log::Error(std::string("DataFolder: no per-user data folder: ") + SDL_GetError());
-            folder = fs::current_path() / "ShadowMatchData";
+            folder = fs::current_path() / (name + "Data");
         }
         EnsureFolder(*folder);
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/device/Device.h"
 #include "engine/device/Log.h"
 
 namespace engine {
@@ -115,7 +116,7 @@ void Resources::SetRoot(fs::path path) { root = std::move(path); }
 fs::path Resources::Root() {
     if (!root) {
         const fs::path exe = ExecutableFolder();
-        const fs::path candidates[] = {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / "shadowmatch" / "assets"};
+        const fs::path candidates[] = {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / Device::program().name / "assets"};
         root = candidates[0];
         for (const fs::path& candidate : candidates) {
             std::error_code ec;

@@ -26,7 +26,7 @@ class Resources {
 public:
     static void SetRoot(std::filesystem::path root);
     // The root set, else the first of <exe dir>/assets, <exe dir>/../assets and
-    // <exe dir>/../share/shadowmatch/assets that exists.
+    // <exe dir>/../share/<program name>/assets that exists.
     static std::filesystem::path Root();
 
     // Tries the extensions .json, .txt, .bytes, then the path as it stands.

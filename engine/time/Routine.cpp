@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/device/Log.h"
 #include "engine/time/Time.h"
 
@@ -62,11 +60,11 @@ RoutineScheduler& RoutineScheduler::Instance() {
     return scheduler;
 }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(RoutineOwner owner, Routine routine) {
     if (!routine.valid() || routine.done()) return {};
     auto task = std::make_unique<RoutineTask>();
     task->id = _nextId++;
-    task->owner = owner;
+    task->owner = std::move(owner);
     task->root = routine.release();
     task->root.promise().task = task.get();
     task->leaf = task->root;
@@ -102,8 +100,7 @@ void RoutineScheduler::Finish(RoutineTask& task) {
             }
             // A routine runs only while its owner lives, so the owner is there to be named.
             std::string where = "in a routine";
-            if (Component* owner = task.owner.Get())
-                where += " of " + owner->TypeName() + " on " + owner->gameObject()->Path();
+            if (task.owner.describe && task.OwnerAlive()) where += " of " + task.owner.describe();
             Log::Exception(what, where);
         }
         task.root.destroy();
@@ -124,9 +121,9 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     }
 }
 
-void RoutineScheduler::StopAll(const Component* owner) {
+void RoutineScheduler::StopAll(const void* ownerKey) {
     for (auto& t : _tasks) {
-        if (t->finished || t->owner.Get() != owner) continue;
+        if (t->finished || !ownerKey || t->owner.key != ownerKey) continue;
         t->stopped = true;
         if (!t->running) Finish(*t);
     }
@@ -147,7 +144,7 @@ void RoutineScheduler::ResumeFrame() {
     for (size_t i = 0; i < count; ++i) {
         RoutineTask& t = *_tasks[i];
         if (t.finished || t.running) continue;
-        if (!t.owner) {  // the owner's object is gone: the routine ends without running on
+        if (!t.OwnerAlive()) {  // the owner's object is gone: the routine ends without running on
             t.stopped = true;
             Finish(t);
             continue;
@@ -173,7 +170,7 @@ void RoutineScheduler::ResumeFixedStep() {
     for (size_t i = 0; i < count; ++i) {
         RoutineTask& t = *_tasks[i];
         if (t.finished || t.running || t.wait != WaitKind::FixedUpdate) continue;
-        if (!t.owner) {
+        if (!t.OwnerAlive()) {
             t.stopped = true;
             Finish(t);
             continue;

@@ -19,12 +19,18 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Object.h"
-
 namespace engine {
 
-class Component;
 struct RoutineTask;
+
+// Who a routine belongs to, as the scheduler sees it: an identity (to stop all of one owner's
+// routines), whether the owner still lives (a routine ends with it), and how to name it when a
+// routine throws. The scheduler needs nothing else of it.
+struct RoutineOwner {
+    const void* key = nullptr;
+    std::function<bool()> alive;            // empty: lives as long as the scheduler
+    std::function<std::string()> describe;  // empty: "a routine"
+};
 
 // Tag base of everything a Routine may co_await (besides another Routine).
 struct RoutineAwaitable {};
@@ -113,7 +119,8 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, FixedUpdate, Un
 // that is suspended now, and what that one waits for.
 struct RoutineTask {
     uint64_t id = 0;
-    Handle<Component> owner;
+    RoutineOwner owner;
+    bool OwnerAlive() const { return !owner.alive || owner.alive(); }
     Routine::Handle root;
     std::coroutine_handle<> leaf;
     WaitKind wait = WaitKind::None;
@@ -178,9 +185,9 @@ class RoutineScheduler {
 public:
     static RoutineScheduler& Instance();
 
-    RoutineHandle Start(Component* owner, Routine routine);
+    RoutineHandle Start(RoutineOwner owner, Routine routine);
     void Stop(RoutineHandle handle);
-    void StopAll(const Component* owner);
+    void StopAll(const void* ownerKey);
     bool IsRunning(RoutineHandle handle) const;
 
     void ResumeFrame();

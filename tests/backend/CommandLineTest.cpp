@@ -1,18 +1,34 @@
-// CommandLine: every option read, bad ones refused with a message that names them.
+// CommandLine: every option read, the program's own among them, bad ones refused with a message
+// that names them.
 #include <gtest/gtest.h>
 
 #include "engine/backend/CommandLine.h"
 
 using namespace engine;
 
-TEST(CommandLineTest, ReadsEveryOption) {
+namespace {
+// A program with a flag and an option that takes a checked value.
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CommandLine::Register({"replay", "", "plays the last run again", {}});
+        CommandLine::Register({"rounds", "N", "how many rounds", [](const std::string& v) {
+                                   return v.find_first_not_of("0123456789") == std::string::npos
+                                              ? std::string()
+                                              : "--rounds wants a whole number, not '" + v + "'";
+                               }});
+    }
+    void TearDown() override { CommandLine::ClearRegistered(); }
+};
+}  // namespace
+
+TEST_F(CommandLineTest, ReadsEveryOption) {
     auto parsed = CommandLine::Parse({"--headless", "--size", "640x360", "--dpi=320", "--frames", "30", "--seconds", "2.5",
                                       "--screenshot", "a.png", "--dump-ui", "ui.json", "--data-dir", "/tmp/d", "--lang", "ru",
-                                      "--seed", "4294967295", "--autoplay", "--log-window", "--fps", "--assets", "/srv/a",
-                                      "--pack", "Animals", "--levels", "3"});
+                                      "--seed", "4294967295", "--replay", "--assets", "/srv/a", "--rounds=3"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const Options& o = *parsed.options;
-    EXPECT_TRUE(o.headless && o.autoplay && o.logWindow && o.fps);
+    EXPECT_TRUE(o.headless && o.Has("replay"));
     EXPECT_FALSE(o.help);
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
@@ -25,20 +41,20 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(o.lang, "ru");
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.assets, "/srv/a");
-    EXPECT_EQ(o.pack, "Animals");
-    EXPECT_EQ(o.levels, 3);
+    EXPECT_EQ(o.Value("rounds"), "3");
+    EXPECT_EQ(o.Value("replay"), "");
 }
 
-TEST(CommandLineTest, DefaultsWithoutOptions) {
+TEST_F(CommandLineTest, DefaultsWithoutOptions) {
     auto parsed = CommandLine::Parse(std::vector<std::string>{});
     ASSERT_TRUE(parsed.options);
     EXPECT_EQ(parsed.options->width, 1280);
     EXPECT_EQ(parsed.options->height, 720);
     EXPECT_FALSE(parsed.options->dpi || parsed.options->frames || parsed.options->seconds || parsed.options->seed);
-    EXPECT_FALSE(parsed.options->headless);
+    EXPECT_FALSE(parsed.options->headless || parsed.options->Has("replay") || parsed.options->Has("rounds"));
 }
 
-TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
+TEST_F(CommandLineTest, RefusesBadOptionsNamingThem) {
     struct Case {
         std::vector<std::string> args;
         const char* mentions;
@@ -56,7 +72,9 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
              {{"--seconds", "abc"}, "--seconds"},
              {{"--seed", "-3"}, "--seed"},
              {{"--seed", "4294967296"}, "--seed"},
-             {{"--levels", "-1"}, "--levels"},
+             {{"--rounds", "-1"}, "--rounds"},
+             {{"--rounds"}, "--rounds"},
+             {{"--replay=yes"}, "--replay"},
              {{"--lang="}, "--lang"},
              {{"--headless=yes"}, "--headless"},
          }) {
@@ -66,10 +84,17 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
     }
 }
 
-TEST(CommandLineTest, UsageListsEveryOption) {
-    const std::string usage = CommandLine::Usage();
+TEST_F(CommandLineTest, UsageListsEveryOption) {
+    const std::string usage = CommandLine::Usage("demo");
     for (const char* option : {"--headless", "--size", "--dpi", "--frames", "--seconds", "--screenshot", "--dump-ui",
-                               "--data-dir", "--lang", "--seed", "--autoplay", "--log-window", "--fps", "--assets", "--pack",
-                               "--levels", "--help"})
+                               "--data-dir", "--lang", "--seed", "--assets", "--help", "--replay", "--rounds N"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST_F(CommandLineTest, TheProgramCannotTakeAnEngineOptionsName) {
+    CommandLine::Register({"size", "N", "not the window size", {}});
+    auto parsed = CommandLine::Parse({"--size", "640x360"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->width, 640);
+    EXPECT_FALSE(parsed.options->Has("size"));
 }

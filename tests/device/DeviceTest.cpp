@@ -96,7 +96,14 @@ TEST_F(DeviceTest, ReachabilityOverrideAndQuitRequests) {
     EXPECT_EQ(Device::quitCount(), 0);
 }
 
-TEST_F(DeviceTest, ApplicationIdentifierIsTheBuildSetting) { EXPECT_EQ(Device::applicationIdentifier(), SM_APP_ID); }
+TEST_F(DeviceTest, TheProgramNamesItselfAndKeepsItsNameAcrossResets) {
+    const ProgramIdentity before = Device::program();
+    Device::SetProgram({"puzzle", "Puzzle", "PuzzleData", "org.example.puzzle"});
+    Device::ResetForTests();
+    EXPECT_EQ(Device::applicationIdentifier(), "org.example.puzzle");
+    EXPECT_EQ(Device::program().dataFolder, "PuzzleData");
+    Device::SetProgram(before);
+}
 
 }  // namespace
 }  // namespace engine

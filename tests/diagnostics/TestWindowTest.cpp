@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "app/GameSetup.h"
 #include "diagnostics/TestWindow.h"
+#include "scenes/GameScene.h"
 #include "engine/core/Transform.h"
 #include "engine/device/EnUs.h"
 #include "tests/support/GameWorld.h"
@@ -18,9 +18,9 @@ protected:
     void SetUp() override {
         SetLocalNowOverride(DateTime{2026, 12, 23, 14, 9, 52});
         TestWindow::Ini();
-        GameOptions options;
+        scenes::StartOptions options;
         options.logWindow = true;
-        GameSetup::SetOptions(options);
+        scenes::SetStartOptions(options);
         w.Launch();
         window = TestWindow::instance().Get();
         ASSERT_NE(window, nullptr);
@@ -96,9 +96,9 @@ TEST(TestWindowWithoutWindowTest, LinesBeforeTheWindowExistsAreDropped) {
     test::GameWorld w;
     TestWindow::Ini();
     Log::Info("before the window");
-    GameOptions options;
+    scenes::StartOptions options;
     options.logWindow = true;
-    GameSetup::SetOptions(options);
+    scenes::SetStartOptions(options);
     w.Launch();
     EXPECT_EQ(TestWindow::instance()->_main->text.find("before the window"), std::string::npos);
 }

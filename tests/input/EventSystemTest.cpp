@@ -12,7 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/PointerEventData.h"
-#include "engine/ui/Image.h"
+#include "engine/input/HitTarget.h"
 #include "tests/support/Pointer.h"
 #include "tests/support/TestWorld.h"
 
@@ -55,12 +55,22 @@ struct Follows : Component {
     void OnPointerUp(PointerEventData&) override { pointer = -2; }
 };
 
+// What the canvas's graphics are to the ray cast: a rectangle that takes pointers while it is
+// enabled and a raycast target.
+struct Target : Component, HitTarget {
+    bool raycastTarget = true;
+    bool AcceptsHit(Vector2 world) const override {
+        Vector3 local = transform()->InverseTransformPoint({world.x, world.y, 0});
+        return enabled() && raycastTarget && transform()->rect().Contains(local.xy());
+    }
+};
+
 // A hittable picture at a world point.
 GameObject* Box(const std::string& name, Vector2 at, Vector2 size = {200, 200}, GameObject* parent = nullptr) {
     GameObject* o = GameObject::Create(name, parent);
     o->transform()->SetSize(size);
     o->transform()->SetPosition({at.x, at.y, 0});
-    o->AddComponent<Image>();
+    o->AddComponent<Target>();
     return o;
 }
 
@@ -152,8 +162,8 @@ TEST_F(EventSystemTest, TheTopmostHittableGraphicWins) {
     };
     std::vector<Case> cases{
         {"inactive", [&](bool off) { front->SetActive(!off); }},
-        {"not a raycast target", [&](bool off) { front->GetComponent<Image>()->raycastTarget = !off; }},
-        {"graphic disabled", [&](bool off) { front->GetComponent<Image>()->SetEnabled(!off); }},
+        {"not a raycast target", [&](bool off) { front->GetComponent<Target>()->raycastTarget = !off; }},
+        {"graphic disabled", [&](bool off) { front->GetComponent<Target>()->SetEnabled(!off); }},
         {"moved away", [&](bool off) { front->transform()->SetPosition({off ? 2000.f : 0.f, 0, 0}); }},
     };
     for (auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,4 +157,20 @@ TEST(ShadowmatchTest, TheScriptedPlayerTapsTheChosenPackAndDiagnosticsShowOnlyWh
     EXPECT_EQ(withDiagnostics["scene"]["name"], "Menu");
     EXPECT_TRUE(HasComponent(withDiagnostics, "TestWindow"));
     EXPECT_TRUE(HasComponent(withDiagnostics, "FPSDisplay"));
+}
+
+TEST(ShadowmatchTest, TheGamesOwnOptionsAreListedAndChecked) {
+    std::string help;
+    if (FILE* out = ::popen((std::string(SM_BINARY_DIR) + "/shadowmatch --help").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) help.append(buffer, n);
+        EXPECT_EQ(::pclose(out), 0);
+    }
+    for (const char* option : {"--headless", "--screenshot", "--autoplay", "--pack NAME", "--levels N", "--log-window", "--fps"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+
+    fs::path dir = Scratch("bad-levels");
+    RunResult r = Shadowmatch("--headless --levels -1", dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.log.find("--levels"), std::string::npos) << r.log;
 }

@@ -1,7 +1,6 @@
 #include "tests/support/GameWorld.h"
 
 #include "ads/AdsController.h"
-#include "app/GameSetup.h"
 #include "app/GlobalController.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/audio/AudioSource.h"
@@ -22,7 +21,7 @@ GameWorld::GameWorld(uint32_t seed) : world(seed) {
     TestWindow::ResetForTests();
     AudioSystem::history().clear();
     MainMenuController::globalPackName.clear();
-    GameSetup::SetOptions({});
+    scenes::SetStartOptions({});
     scenes::RegisterScenes();
 }
 

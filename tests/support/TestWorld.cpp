@@ -6,17 +6,26 @@
 #include <cstdlib>
 
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
-#include "engine/gui/GUI.h"
-#include "engine/input/EventSystem.h"
-#include "engine/input/Input.h"
-#include "engine/physics2d/Collider2D.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/time/Routine.h"
+// A test program links its own layer and those below it; the world sets up what is linked.
+#if SM_TEST_WITH_IO
 #include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
-#include "engine/time/Routine.h"
+#endif
+#if SM_TEST_WITH_INPUT
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#endif
+#if SM_TEST_WITH_PHYSICS2D
+#include "engine/physics2d/Collider2D.h"
+#endif
+#if SM_TEST_WITH_GUI
+#include "engine/gui/GUI.h"
+#endif
 
 namespace engine::test {
 
@@ -49,27 +58,41 @@ TestWorld::TestWorld(uint32_t seed) {
                ("sm-test-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter++));
     std::filesystem::remove_all(_dataDir);
     std::filesystem::create_directories(_dataDir);
+#if SM_TEST_WITH_IO
     DataFolder::SetPath(_dataDir);
     Preferences::Open(_dataDir);
     Resources::SetRoot(SourceAssets());
+#endif
     Screen::Set(1920, 1080);
+#if SM_TEST_WITH_INPUT
     EventSystem::Get().Reset();
     EventSystem::Get().Install();
     Input::Reset();
+#endif
+#if SM_TEST_WITH_PHYSICS2D
     Physics2D::Install();
+#endif
+#if SM_TEST_WITH_GUI
     GUI::Install();
+#endif
 }
 
 TestWorld::~TestWorld() {
     World::Get().Reset();
+#if SM_TEST_WITH_INPUT
     EventSystem::Get().Reset();
-    Physics2D::Reset();
     Input::Reset();
+#endif
+#if SM_TEST_WITH_PHYSICS2D
+    Physics2D::Reset();
+#endif
     RoutineScheduler::Instance().Clear();
     SceneManager::ClearRegistry();
     Engine::Get().Reset();
+#if SM_TEST_WITH_IO
     Preferences::Close();
     Resources::Clear();
+#endif
     Time::Reset();
     Log::Unsubscribe(_logSubscription);
     std::error_code ec;

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/device/Log.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -40,7 +41,7 @@ public:
             return false;
         }
         _sdl = true;
-        _window = SDL_CreateWindow("Shadow Match", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+        _window = SDL_CreateWindow(Device::program().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!_window) {
             error = std::string("cannot open a window: ") + SDL_GetError();

@@ -1,4 +1,4 @@
-#include "app/LevelLimit.h"
+#include "program/LevelLimit.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "program/Autoplay.h"
 
 #include <cmath>
 

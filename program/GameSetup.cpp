@@ -1,0 +1,61 @@
+#include "program/GameSetup.h"
+
+#include <charconv>
+
+#include "ads/AdsController.h"
+#include "diagnostics/TestWindow.h"
+#include "engine/device/Device.h"
+#include "program/Autoplay.h"
+#include "program/LevelLimit.h"
+#include "scenes/GameScene.h"
+
+#ifndef SM_APP_ID
+#define SM_APP_ID "org.shadowmatch.game"
+#endif
+
+void GameSetup::Describe() {
+    engine::Device::SetProgram({"shadowmatch", "Shadow Match", "ShadowMatch", SM_APP_ID});
+    using engine::CommandLine;
+    CommandLine::Register({"autoplay", "", "a scripted player plays through the real pointer path", {}});
+    CommandLine::Register({"pack", "NAME", "the pack the scripted player picks (default: the first)", {}});
+    CommandLine::Register({"levels", "N", "exit when the N-th level is finished (0: never)",
+                           [](const std::string& v) {
+                               int n = 0;
+                               auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                               if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n < 0)
+                                   return "--levels wants a whole number of at least 0, not '" + v + "'";
+                               return std::string();
+                           }});
+    CommandLine::Register({"log-window", "", "show the log window over the game", {}});
+    CommandLine::Register({"fps", "", "show the frame-rate overlay", {}});
+}
+
+GameOptions GameSetup::Read(const engine::Options& options) {
+    GameOptions game;
+    game.autoplay = options.Has("autoplay");
+    game.pack = options.Value("pack");
+    if (options.Has("levels")) game.levels = std::stoi(options.Value("levels"));
+    game.logWindow = options.Has("log-window");
+    game.fps = options.Has("fps");
+    return game;
+}
+
+void GameSetup::Register(const GameOptions& options) {
+    scenes::StartOptions start;
+    start.logWindow = options.logWindow;
+    start.fps = options.fps;
+#ifdef SM_LOG_WINDOW_ALWAYS
+    start.logWindow = true;
+#endif
+#ifdef SM_FPS_ALWAYS
+    start.fps = true;
+#endif
+    start.addToApp = [options](engine::GameObject& app) {
+        if (options.autoplay) app.AddComponent<Autoplay>()->packName = options.pack;
+        if (options.levels > 0) app.AddComponent<LevelLimit>()->levels = options.levels;
+    };
+    scenes::SetStartOptions(std::move(start));
+    Ads::AdsController::Init();
+    TestWindow::Ini();
+    scenes::RegisterScenes();
+}

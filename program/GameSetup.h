@@ -1,0 +1,25 @@
+#pragma once
+// GameSetup is the program's side of start-up: the game's own options (registered with the
+// command line before it is read), the class-wide initialisations that run before the first scene
+// loads, and the scene registry with what the start scene adds for this run.
+#include <string>
+
+#include "engine/backend/CommandLine.h"
+
+struct GameOptions {
+    bool autoplay = false;
+    std::string pack;   // the pack the scripted player chooses; empty: the first one
+    int levels = 0;     // exit when this level's next button shows; 0: never
+    bool logWindow = false;
+    bool fps = false;
+};
+
+class GameSetup {
+public:
+    // The program's name, title and data folder, and its options on the command line.
+    static void Describe();
+    // The game's options out of the parsed command line.
+    static GameOptions Read(const engine::Options& options);
+    // Registers the scenes and runs the class-wide initialisations. Call once, before scene 0 loads.
+    static void Register(const GameOptions& options);
+};
