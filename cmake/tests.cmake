@@ -31,7 +31,7 @@ set(_layer_device engine_device)
 set(_layer_gui engine_gui)
 set(_layer_input engine_input)
 set(_layer_io engine_io)
-set(_layer_net engine_net)
+set(_layer_net engine_net engine_core)   # web requests are awaited by routines of components
 set(_layer_physics2d engine_physics2d)
 set(_layer_time engine_core)   # routines are started by components
 set(_layer_ui engine_ui)
