@@ -2,7 +2,8 @@
 // Decoding of pictures that come from outside the game (downloaded, or read back from the
 // promotion cache): PNG and JPEG only, told by their first bytes, the size read from the header
 // and refused above kMaxSide a side before any pixel is decoded, decoded by the PNG or the JPEG
-// decoder alone, and handed back as RGBA. Safe on any thread: no video calls.
+// decoder alone, and handed back as RGBA. Safe on any thread: no video calls. A thin layer over
+// ImageDecoder, the one picture loader.
 #include <string>
 #include <string_view>
 
