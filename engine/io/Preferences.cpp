@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -78,43 +79,60 @@ bool Prepare(const char* sql, Statement& out, std::string& error) {
     return false;
 }
 
-// Opens the file and makes sure it is a sound store with our table; false with the reason if not.
-bool TryOpen(const fs::path& file, std::string& error) {
+bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
+// Why a store could not be opened: damage (the file is not a sound store of ours, and never will
+// be) or a passing condition (a lock held too long, a full disk, a folder that cannot be written)
+// that leaves the file as it is.
+enum class OpenResult { Ok, Damaged, Passing };
+
+OpenResult Failed(std::string& error, const std::string& what) {
+    const int rc = store.db ? sqlite3_extended_errcode(store.db) : SQLITE_NOMEM;
+    error = what;
+    return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Passing;
+}
+
+// Opens the file and makes sure it is a sound store with our table.
+OpenResult TryOpen(const fs::path& file, std::string& error) {
     int rc = sqlite3_open_v2(file.c_str(), &store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) {
-        error = "open: " + DbError(store.db);
-        return false;
-    }
-    // Another process of the game may hold the file for a moment; wait a little rather than fail.
-    sqlite3_busy_timeout(store.db, 1000);
+    if (rc != SQLITE_OK) return Failed(error, "open: " + DbError(store.db));
+    // Another process of the game may hold the file for a moment: wait for it rather than fail.
+    sqlite3_busy_timeout(store.db, Preferences::busyTimeoutMilliseconds);
     // Reading the file is what first tells SQLite whether it is a database at all, and a hot
     // journal left by a killed writer is rolled back here.
-    auto check = PragmaText(store.db, "PRAGMA quick_check", error);
-    if (!check) return false;
+    std::string why;
+    auto check = PragmaText(store.db, "PRAGMA quick_check", why);
+    if (!check) return Failed(error, why);
     if (*check != "ok") {
         error = "quick_check: " + *check;
-        return false;
+        return OpenResult::Damaged;
     }
     // A rollback journal with full syncs: a commit is on disk when the set returns, and at rest
     // the store is the one file prefs.db.
-    auto mode = PragmaText(store.db, "PRAGMA journal_mode=DELETE", error);
-    if (!mode) return false;
-    if (!Exec(store.db, "PRAGMA synchronous=FULL", error)) return false;
+    auto mode = PragmaText(store.db, "PRAGMA journal_mode=DELETE", why);
+    if (!mode) return Failed(error, why);
+    if (!Exec(store.db, "PRAGMA synchronous=FULL", why)) return Failed(error, why);
     if (!Exec(store.db,
               "CREATE TABLE IF NOT EXISTS prefs ("
               "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT)",
-              error))
-        return false;
-    return Prepare("SELECT kind, int_value, text_value FROM prefs WHERE key = ?1", store.select, error) &&
-           Prepare("INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
-                   store.upsert, error) &&
-           Prepare("DELETE FROM prefs WHERE key = ?1", store.remove, error) &&
-           Prepare("DELETE FROM prefs", store.removeAll, error);
+              why))
+        return Failed(error, why);
+    const bool prepared =
+        Prepare("SELECT kind, int_value, text_value FROM prefs WHERE key = ?1", store.select, why) &&
+        Prepare("INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
+                store.upsert, why) &&
+        Prepare("DELETE FROM prefs WHERE key = ?1", store.remove, why) && Prepare("DELETE FROM prefs", store.removeAll, why);
+    if (prepared) return OpenResult::Ok;
+    // A table of our name with other columns is a file that is not our store: damage as well.
+    const int code = sqlite3_extended_errcode(store.db);
+    error = why;
+    return IsDamage(code) || code == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Passing;
 }
 
 // Renames the damaged file (and any journal beside it, which belongs to it) to the first free
-// prefs.db.damaged-<n>, so nothing is destroyed and the next open starts clean.
+// prefs.db.damaged-<n>, so nothing is destroyed and the next open starts clean. Says in one line
+// what it did; says nothing when there was nothing to move.
 void MoveAside(const fs::path& file) {
     std::error_code ec;
     fs::path aside;
@@ -123,6 +141,7 @@ void MoveAside(const fs::path& file) {
         aside += ".damaged-" + std::to_string(n);
         if (!fs::exists(aside, ec)) break;
     }
+    bool moved = false, removed = false;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         fs::path from = file;
         from += suffix;
@@ -130,29 +149,47 @@ void MoveAside(const fs::path& file) {
         fs::path to = aside;
         to += suffix;
         fs::rename(from, to, ec);
-        if (ec) {
-            // Cannot rename (read-only folder?): removing is the only way to a working store.
-            Log::Error("Preferences: cannot move " + from.string() + " aside: " + ec.message());
-            fs::remove(from, ec);
+        if (!ec) {
+            moved = true;
+            continue;
         }
+        // Cannot rename (read-only folder?): removing is the only way to a working store.
+        Log::Error("Preferences: cannot move " + from.string() + " aside: " + ec.message());
+        if (fs::remove(from, ec)) removed = true;
     }
-    Log::Error("Preferences: the store " + file.string() + " was damaged; moved aside to " + aside.string() +
-               ", starting a fresh store");
+    if (moved)
+        Log::Error("Preferences: the store " + file.string() + " was damaged; moved aside to " + aside.string() +
+                   ", starting a fresh store");
+    else if (removed)
+        Log::Error("Preferences: the store " + file.string() + " was damaged and could only be removed; starting a fresh store");
 }
+
+// After a passing failure the store is tried again, but not on every call (each try may wait for
+// the lock).
+using Clock = std::chrono::steady_clock;
+std::optional<Clock::time_point> retryAt;
 
 void OpenAt(const fs::path& folder) {
     CloseStore();
+    retryAt.reset();
     store.folder = folder;
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fs::path file = folder / Preferences::fileName;
     std::string error;
-    if (TryOpen(file, error)) return;
+    OpenResult result = TryOpen(file, error);
+    if (result == OpenResult::Ok) return;
     CloseStore();
+    if (result == OpenResult::Passing) {
+        Log::Error("Preferences: cannot use " + file.string() + " now: " + error +
+                   "; the store is kept as it is and tried again later");
+        retryAt = Clock::now() + std::chrono::seconds(1);
+        return;
+    }
     Log::Error("Preferences: cannot use " + file.string() + ": " + error);
     MoveAside(file);
     error.clear();
-    if (TryOpen(file, error)) return;
+    if (TryOpen(file, error) == OpenResult::Ok) return;
     CloseStore();
     // Nothing more to try: the game runs on, with defaults and without saving.
     Log::Error("Preferences: cannot create a fresh store at " + file.string() + ": " + error);
@@ -160,13 +197,15 @@ void OpenAt(const fs::path& folder) {
 
 bool Ready() {
     if (!store.db) {
-        if (!store.folder.empty()) return false;  // opened before and failed: do not retry on every call
-        OpenAt(DataFolder::Path());
+        if (store.folder.empty()) {
+            OpenAt(DataFolder::Path());
+        } else if (retryAt && Clock::now() >= *retryAt) {
+            OpenAt(store.folder);
+        }
+        // Otherwise it was opened before and failed: do not retry on every call.
     }
     return store.db != nullptr;
 }
-
-bool IsDamage(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
 
 // Runs a prepared write to its end. The file found damaged while the game runs is moved aside
 // and the write made once more on the fresh store, so the value set is not lost.
@@ -184,8 +223,13 @@ void RunWrite(Statement Store::*which, const char* what, const std::string& key,
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         if (rc == SQLITE_DONE) return;
+        if (!IsDamage(rc)) {
+            // A full disk, a lock held too long: the store is sound, only this change is lost.
+            Log::Error(std::string("Preferences.") + what + "(\"" + key + "\") failed: " + message +
+                       "; the store is kept as it was, without this change");
+            return;
+        }
         Log::Error(std::string("Preferences.") + what + "(\"" + key + "\") failed: " + message);
-        if (!IsDamage(rc)) return;
         fs::path folder = store.folder;
         CloseStore();
         MoveAside(folder / Preferences::fileName);

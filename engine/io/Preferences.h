@@ -1,8 +1,10 @@
 #pragma once
 // Preferences is the key-value store of the game (integers and strings) in one SQLite file,
 // prefs.db, in the data folder. Every set is committed before it returns, so a crash or a kill at
-// any instant leaves each key with its old or its new value. A damaged file is moved aside and a
-// fresh store started: the game never fails to start over its settings. The store is opened on
+// any instant leaves each key with its old or its new value. A damaged file (SQLite finds it is
+// not a database, or corrupt) is moved aside and a fresh store started: the game never fails to
+// start over its settings. A passing fault (another process holding the lock past the wait, a
+// full disk) keeps the file as it is; the change at hand is lost and said so. The store is opened on
 // first use (or by Open) and stays open for the process. Main thread only.
 #include <filesystem>
 #include <string>
@@ -11,8 +13,9 @@ namespace engine {
 
 class Preferences {
 public:
-    // Opens (or creates) folder/prefs.db, closing the store open before. Never throws: a file
-    // that cannot be used is renamed to prefs.db.damaged-<n> and a fresh one is made.
+    // Opens (or creates) folder/prefs.db, closing the store open before. Never throws: a damaged
+    // file is renamed to prefs.db.damaged-<n> and a fresh one is made; one that cannot be used
+    // for now is kept and tried again at a use a little later.
     static void Open(std::filesystem::path folder);
     static void Close();
     static bool isOpen();
@@ -28,6 +31,8 @@ public:
     static void DeleteAll();
 
     static constexpr const char* fileName = "prefs.db";
+    // How long a read or write waits for a lock another process holds.
+    static inline int busyTimeoutMilliseconds = 5000;
 };
 
 }  // namespace engine

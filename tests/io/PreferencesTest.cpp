@@ -4,12 +4,14 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "engine/io/DataFolder.h"
 #include "tests/device/LogRecorder.h"
@@ -133,6 +135,129 @@ TEST_F(PreferencesTest, AForeignTableOfTheSameNameCountsAsDamage) {
     EXPECT_EQ(Damaged(), std::vector<std::string>{"prefs.db.damaged-1"});
     Preferences::SetString("k", "v");
     EXPECT_EQ(Preferences::GetString("k"), "v");
+}
+
+int Count(const testing::LogRecorder& log, const std::string& part) {
+    return static_cast<int>(std::count_if(log.entries.begin(), log.entries.end(),
+                                           [&](const auto& e) { return e.text.find(part) != std::string::npos; }));
+}
+
+// Another process of the game holding the store's lock: a second connection in a write.
+struct LockHolder {
+    explicit LockHolder(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void Release() {
+        if (db) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~LockHolder() { Release(); }
+    sqlite3* db = nullptr;
+};
+
+TEST_F(PreferencesTest, ALockHeldByAnotherProcessIsWaitedForAndNeverTakenForDamage) {
+    Preferences::Open(dir.path);
+    Preferences::SetInt("soundMode", 0);  // the child turned the sound off
+    Preferences::Close();
+
+    {  // A lock held for a second and a half: waited for.
+        LockHolder holder(File());
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            holder.Release();
+        });
+        testing::LogRecorder log;
+        Preferences::Open(dir.path);
+        release.join();
+        EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
+        EXPECT_EQ(log.errors(), 0) << log.lastText();
+        Preferences::Close();
+    }
+
+    // A lock held past the wait: the file is kept, the error says so, and a later use gets in.
+    const int wait = Preferences::busyTimeoutMilliseconds;
+    Preferences::busyTimeoutMilliseconds = 100;
+    {
+        LockHolder holder(File());
+        testing::LogRecorder log;
+        Preferences::Open(dir.path);
+        EXPECT_EQ(log.errors(), 1);
+        EXPECT_EQ(Count(log, "kept"), 1) << log.lastText();
+        EXPECT_EQ(Count(log, "moved aside"), 0);
+        EXPECT_TRUE(Damaged().empty());
+        EXPECT_EQ(Preferences::GetInt("soundMode", 1), 1);  // no store yet: the default
+        holder.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
+        EXPECT_EQ(Count(log, "moved aside"), 0);
+    }
+    {  // The same for a write while the store is open.
+        LockHolder holder(File());
+        testing::LogRecorder log;
+        Preferences::SetInt("soundMode", 1);
+        EXPECT_EQ(log.errors(), 1);
+        EXPECT_EQ(Count(log, "kept"), 1) << log.lastText();
+        EXPECT_TRUE(Damaged().empty());
+    }
+    Preferences::busyTimeoutMilliseconds = wait;
+    EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
+}
+
+// Runs body in a child process whose files cannot grow past limit bytes (a full disk as the store
+// sees it); the child's exit code is what body returns.
+template <class Body>
+int WithFullDisk(rlim_t limit, Body body) {
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(PreferencesTest, AFullDiskKeepsTheStoreAndSaysSo) {
+    Preferences::Open(dir.path);
+    Preferences::SetInt("soundMode", 0);
+    Preferences::SetString("firstRunData", "12/23/2026 2:09:52 PM");
+    Preferences::Close();
+    const auto size = static_cast<rlim_t>(fs::file_size(File()));
+
+    // Codes: 0 as it should be; 1 the write did not fail; 2 no line says the store was kept;
+    // 3 a line says something was moved aside.
+    auto expectKept = [](const testing::LogRecorder& log) {
+        if (log.errors() == 0) return 1;
+        if (Count(log, "kept") == 0) return 2;
+        if (Count(log, "moved aside") != 0) return 3;
+        return 0;
+    };
+    EXPECT_EQ(WithFullDisk(size, [&] {
+                  testing::LogRecorder log;
+                  Preferences::Open(dir.path);
+                  Preferences::SetString("firstRunData", std::string(64 * 1024, 'x'));
+                  return expectKept(log);
+              }),
+              0);
+    EXPECT_TRUE(Damaged().empty());
+    Preferences::Open(dir.path);
+    EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
+    EXPECT_EQ(Preferences::GetString("firstRunData"), "12/23/2026 2:09:52 PM");
+    Preferences::Close();
+
+    // A first start on a full disk: no store can be made, and nothing is said to be moved.
+    fs::remove(File());
+    EXPECT_EQ(WithFullDisk(0, [&] {
+                  testing::LogRecorder log;
+                  Preferences::Open(dir.path);
+                  return expectKept(log);
+              }),
+              0);
+    EXPECT_TRUE(Damaged().empty());
 }
 
 // The value of key k at step n: its own key and step, a filler whose length and letters follow
