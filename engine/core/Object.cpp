@@ -1,7 +1,18 @@
 #include "engine/core/Object.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace engine {
 namespace {
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
 struct SlotEntry {
     Object* object = nullptr;
     uint32_t generation = 0;
@@ -49,5 +60,8 @@ Object* Object::Find(uint32_t slot, uint32_t generation) {
     const SlotEntry& e = table[slot];
     return (e.generation == generation) ? e.object : nullptr;
 }
+
+EmptyHandleError::EmptyHandleError(const std::type_info& type)
+    : std::logic_error("empty Handle<" + TypeName(type) + "> dereferenced") {}
 
 }  // namespace engine

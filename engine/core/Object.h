@@ -3,8 +3,10 @@
 // Each object owns a slot in the object table; a Handle<T> names that slot with its generation,
 // so a handle kept across frames reads empty once its object is gone instead of dangling.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -27,6 +29,13 @@ private:
     uint32_t _generation;
 };
 
+// Thrown when an empty handle is dereferenced: a fault of the caller, reported like any other
+// exception (the step it came from is logged and the frame goes on) instead of a crash.
+class EmptyHandleError : public std::logic_error {
+public:
+    explicit EmptyHandleError(const std::type_info& type);
+};
+
 // A generation-checked weak reference. It never owns; it reads empty once the object is deleted
 // (at the end of the frame in which it was destroyed).
 template <class T>
@@ -47,14 +56,21 @@ public:
         if (_generation == 0) return nullptr;
         return static_cast<T*>(Object::Find(_slot, _generation));
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing an empty handle throws EmptyHandleError naming T; test it first (`if (h)`)
+    // where empty is a case the caller expects.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& o) const { return _slot == o._slot && _generation == o._generation; }
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() { _slot = 0; _generation = 0; }
 
 private:
+    T* Checked() const {
+        T* object = Get();
+        if (!object) throw EmptyHandleError(typeid(T));
+        return object;
+    }
     uint32_t _slot = 0;
     uint32_t _generation = 0;  // 0 never names a live object
 };

@@ -173,3 +173,26 @@ TEST_F(GameObjectTest, FindWithTagSearchesShownAndKeptObjects) {
     a->SetActive(false);
     EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
 }
+
+TEST_F(GameObjectTest, AnEmptyHandleDereferencedThrowsNamingItsTypeAndTheFrameGoesOn) {
+    Handle<Probe> empty;
+    EXPECT_THROW(*empty, EmptyHandleError);
+    try {
+        empty->fieldSetByBuilder = 1;
+        FAIL() << "no exception";
+    } catch (const EmptyHandleError& e) {
+        EXPECT_NE(std::string(e.what()).find("Probe"), std::string::npos) << e.what();
+    }
+
+    // Reached from a step, it is logged like any other exception; the other components go on.
+    struct Leans : Component {
+        Handle<Probe> target;
+        void Update() override { target->fieldSetByBuilder = 1; }
+    };
+    GameObject::Create("Leaner")->AddComponent<Leans>();
+    GameObject::Create("Other")->AddComponent<Probe>();
+    world.Step(2);
+    EXPECT_EQ(world.Count(LogType::Exception, "Probe"), 2);
+    EXPECT_NE(world.logs().back().stackTrace.find("Update on Leaner"), std::string::npos) << world.logs().back().stackTrace;
+    EXPECT_EQ(Probe::updates, 2);
+}
