@@ -94,11 +94,14 @@ foreach(d ${_dirs})
   sm_add_test_world(${tname} ${_layer_${rel}})
   target_compile_options(${tname} PRIVATE ${SM_WARNINGS})
   target_compile_definitions(${tname} PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60)
+  # A test that hangs fails after three minutes instead of holding the run (a sanitizer build is
+  # several times slower than a release one, hence the margin).
+  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180)
 endforeach()
 
 # Every picture keeps to what the SVG renderer draws and to its size rules.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   add_test(NAME AssetsCheck COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_assets.py ${CMAKE_SOURCE_DIR}/assets/Textures)
+  set_tests_properties(AssetsCheck PROPERTIES TIMEOUT 180)
 endif()

@@ -36,6 +36,14 @@ volatile std::sig_atomic_t g_dumpRequested = 0;
 
 extern "C" void OnDumpSignal(int) { g_dumpRequested = 1; }
 
+void CatchDumpSignal() {
+    struct sigaction sa {};
+    sa.sa_handler = OnDumpSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &sa, nullptr);
+}
+
 int Fail(const std::string& program, const std::string& message, int code) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
     return code;
@@ -49,6 +57,9 @@ std::string ProgramName(int argc, const char* const* argv) {
 }  // namespace
 
 int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame) {
+    // Caught before anything else: a SIGUSR1 sent while the window opens must not end the run
+    // (its default action). Without --dump-ui the request is simply never served.
+    CatchDumpSignal();
     const std::string program = ProgramName(argc, argv);
     ParsedOptions parsed = CommandLine::Parse(argc, argv);
     if (!parsed.options) return Fail(program, parsed.error + " (see " + program + " --help)", 2);
@@ -94,11 +105,6 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
 
     int dumpHook = 0;
     if (!o.dumpUi.empty()) {
-        struct sigaction sa {};
-        sa.sa_handler = OnDumpSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGUSR1, &sa, nullptr);
         // The signal only asks; the file is written between frames, where the tree is whole.
         dumpHook = Engine::Get().AddHook(FramePhase::EndOfFrame, [path = o.dumpUi] {
             if (!g_dumpRequested) return;

@@ -15,11 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/backend/App.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kProgram = std::string(SM_BINARY_DIR) + "/shadowmatch";
+const std::string kAssets = std::string(SM_SOURCE_DIR) + "/assets";
 
 fs::path Scratch(const std::string& name) {
     fs::path p = fs::temp_directory_path() / ("sm-app-" + std::to_string(::getpid()) + "-" + name);
@@ -40,8 +43,10 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
+// Runs the program with the source tree's resources unless the arguments name others.
 Result Program(const std::string& args, const fs::path& dir, const std::string& environment = "") {
-    std::string command = environment + " " + kProgram + " " + args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    const std::string assets = args.find("--assets") == std::string::npos ? " --assets " + kAssets : "";
+    std::string command = environment + " " + kProgram + " " + args + assets + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
 }
@@ -98,27 +103,51 @@ TEST(AppTest, DumpsTheObjectTreeAtExit) {
 TEST(AppTest, DumpsOnSigusr1WhileRunning) {
     fs::path dir = Scratch("signal");
     const fs::path ui = dir / "ui.json";
+    // Until the program is loaded the signal would end the child; ignored is what fork and exec keep.
+    auto before = signal(SIGUSR1, SIG_IGN);
     pid_t pid = fork();
+    if (pid != 0) signal(SIGUSR1, before);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const std::string out = (dir / "data").string(), file = ui.string();
         freopen("/dev/null", "w", stderr);
         execl(kProgram.c_str(), kProgram.c_str(), "--headless", "--frames", "100000000", "--dump-ui", file.c_str(),
-              "--data-dir", out.c_str(), static_cast<char*>(nullptr));
+              "--data-dir", out.c_str(), "--assets", kAssets.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    bool written = false;
-    for (int i = 0; i < 200 && !written; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        kill(pid, SIGUSR1);
-        written = fs::exists(ui);
-    }
-    kill(pid, SIGKILL);
+    // Ask until the file appears. The signal may come at any moment of the start, so the run must
+    // live through every one; the budget is only there for a run that never gets going (a
+    // sanitizer build starts many times slower).
+    bool written = false, exited = false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!written && !exited && std::chrono::steady_clock::now() < giveUp) {
+        kill(pid, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        written = fs::exists(ui);
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_FALSE(exited && !written) << "the run ended before it wrote the dump, status " << status;
     ASSERT_TRUE(written);
     // Whole even though the run was killed: the file only ever appears complete.
     EXPECT_NO_THROW(nlohmann::json::parse(Slurp(ui)));
+}
+
+TEST(AppTest, ASignalBeforeTheWindowOpensDoesNotEndTheRun) {
+    // The handler is in place before the options are even read, so a run that has not yet
+    // opened its window (here: one that never will) lives through a SIGUSR1.
+    signal(SIGUSR1, SIG_DFL);
+    const char* argv[] = {"shadowmatch", "--size", "100"};
+    EXPECT_EQ(engine::App::Run(3, argv, nullptr), 2);
+    struct sigaction now {};
+    sigaction(SIGUSR1, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(raise(SIGUSR1), 0);  // still here
+    signal(SIGUSR1, SIG_DFL);
 }
 
 TEST(AppTest, ExitCodesAndMessages) {

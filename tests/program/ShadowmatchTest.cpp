@@ -29,9 +29,11 @@ fs::path Scratch(const std::string& name) {
     return p;
 }
 
+// Runs the program with the source tree's resources unless the arguments name others.
 RunResult Shadowmatch(const std::string& args, const fs::path& scratch) {
     const fs::path log = scratch / "stderr.txt";
-    std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch " + args + " >/dev/null 2>" + log.string();
+    const std::string assets = args.find("--assets") == std::string::npos ? std::string(" --assets ") + SM_SOURCE_DIR + "/assets" : "";
+    std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch " + args + assets + " >/dev/null 2>" + log.string();
     int status = std::system(command.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
