@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/device/Log.h"
 #include "engine/time/Time.h"
 
@@ -50,11 +51,15 @@ bool AudioSystem::Open() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    // A sound that ends may change what the game shows (a button that waits for it): the mixer
+    // asks for a frame, which wakes a sleeping window loop.
+    Mix_ChannelFinished([](int) { Engine::Get().RequestFrame(); });
     return true;
 }
 
 void AudioSystem::Close() {
     if (!available()) return;
+    Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     Serials().clear();

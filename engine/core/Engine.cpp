@@ -95,14 +95,51 @@ void Engine::RunFrame() {
     RunPhase(FramePhase::EndOfFrame);
 }
 
-bool Engine::NeedsFrameNow() const {
-    if (_frameRequested) return true;
-    if (SceneManager::HasPendingLoad() || World::Get().HasPendingDestroy()) return true;
-    return RoutineScheduler::Instance().NeedsEveryFrame();
+void Engine::RequestFrame() {
+    if (!_frameRequested.exchange(true) && _waker) _waker();
+}
+
+namespace {
+// The rule itself; names the reason only when asked (a busy frame should not build text).
+bool Busy(bool requested, std::string* why) {
+    auto say = [&](const std::string& text) {
+        if (why) *why = text;
+        return true;
+    };
+    if (requested) return say("a frame was requested");
+    if (SceneManager::HasPendingLoad()) return say("a scene load is pending");
+    if (World::Get().HasPendingDestroy()) return say("objects wait for removal");
+    if (RoutineScheduler::Instance().NeedsEveryFrame()) return say("a routine waits for a frame");
+    // A component that steps may change the picture in any frame, unless it says it is at rest.
+    for (Component* c : World::Get().components()) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if ((c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
+             c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI)) &&
+            c->NeedsFrames())
+            return why ? say(c->TypeName() + " on " + c->gameObject()->Path() + " steps") : true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string Engine::FrameReason() const {
+    std::string why;
+    Busy(_frameRequested, &why);
+    return why;
+}
+
+bool Engine::NeedsFrameNow() const { return Busy(_frameRequested, nullptr); }
+
+std::optional<double> Engine::NextFrameIn() const {
+    if (NeedsFrameNow()) return 0.0;
+    auto deadline = RoutineScheduler::Instance().NextDeadline();
+    if (!deadline) return std::nullopt;
+    return std::max(0.0, *deadline - Time::sinceFrameStart());
 }
 
 void Engine::Reset() {
     _hooks.clear();
+    _waker = {};
     _fixedTime = 0;
     _frameRequested = true;
 }

@@ -7,7 +7,10 @@
 //   destroyed objects removed -> a requested scene load carried out -> end-of-frame work.
 // The backends (window or headless) and the subsystems (input, physics, drawing, GUI) plug into
 // the phases through hooks; the core itself knows nothing of SDL.
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -26,10 +29,19 @@ public:
     // Runs the hooks of one phase (the GUI system runs passes outside frames for tests too).
     void RunPhase(FramePhase phase);
 
-    // True when the next frame has visible work: something waits for a frame, input is queued,
-    // a scene load or removal is pending. The window loop sleeps otherwise, until the next deadline.
+    // The one rule for whether a frame is needed. Zero: now (a frame was requested, input came,
+    // a routine waits for a frame, a fixed step or a condition, a scene load or removal is
+    // pending, or a component that steps every frame is not at rest). Otherwise the real seconds
+    // until the earliest timed routine is due (game time converted at the current time scale),
+    // or none when nothing is due: the screen stays as it is until something asks.
+    std::optional<double> NextFrameIn() const;
     bool NeedsFrameNow() const;
-    void RequestFrame() { _frameRequested = true; }
+    // Why a frame is needed now, for logs and tests ("" when none is).
+    std::string FrameReason() const;
+    // Asks for a frame. Safe from any thread (the mixer's, a worker's): the waker then wakes a
+    // sleeping loop.
+    void RequestFrame();
+    void SetWaker(std::function<void()> waker) { _waker = std::move(waker); }
 
     void Reset();
 
@@ -43,7 +55,8 @@ private:
     std::vector<Entry> _hooks;
     int _nextId = 1;
     double _fixedTime = 0;
-    bool _frameRequested = true;
+    std::atomic<bool> _frameRequested{true};
+    std::function<void()> _waker;
 };
 
 }  // namespace engine

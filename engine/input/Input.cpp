@@ -1,9 +1,14 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 bool Input::GetKeyDown(KeyCode key) { return _down.count(key) != 0; }
-void Input::QueueKeyDown(KeyCode key) { _queued.push_back(key); }
+void Input::QueueKeyDown(KeyCode key) {
+    _queued.push_back(key);
+    Engine::Get().RequestFrame();
+}
 
 void Input::BeginFrame() {
     _down.clear();

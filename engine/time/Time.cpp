@@ -29,9 +29,18 @@ Clock& Time::clock() {
 
 double Time::realtimeSinceStartup() { return clock().Now() - _s.startNow; }
 
+double Time::sinceFrameStart() { return std::max(0.0, clock().Now() - _s.lastNow); }
+
+void Time::AddSleep(double seconds) {
+    if (seconds > 0) _s.asleep += seconds;
+}
+
 void Time::BeginFrame() {
     double now = clock().Now();
-    double dt = std::clamp(now - _s.lastNow, 0.0, maximumDeltaTime());
+    const double elapsed = std::max(0.0, now - _s.lastNow);
+    const double asleep = std::min(_s.asleep, elapsed);
+    double dt = std::min(elapsed - asleep, maximumDeltaTime()) + asleep;
+    _s.asleep = 0;
     _s.lastNow = now;
     _s.unscaledDeltaTime = dt;
     _s.deltaTime = dt * _s.timeScale;

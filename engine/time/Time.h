@@ -52,18 +52,25 @@ public:
     static int targetFrameRate() { return _s.targetFrameRate; }
     static void SetTargetFrameRate(int fps) { _s.targetFrameRate = fps; }
     // A frame time above this is cut, so a stall (a debugger, a dragged window) is not one huge step.
+    // Time the loop spent asleep on purpose is not cut (see AddSleep).
     static constexpr double maximumDeltaTime() { return 1.0 / 3.0; }
+    // Seconds of the clock since the current frame began.
+    static double sinceFrameStart();
 
     // Engine side: the clock, and the step at the start of each frame.
     static void SetClock(std::shared_ptr<Clock> clock);
     static Clock& clock();
     static void BeginFrame();
+    // The loop slept this long since the last frame because nothing needed one. The next frame
+    // counts it in full: a routine waiting 6 s of game time on a still screen is due after 6 s
+    // of real time, however long each sleep was.
+    static void AddSleep(double seconds);
     static void Reset();
 
 private:
     struct State {
         double deltaTime = 0, unscaledDeltaTime = 0, time = 0, unscaledTime = 0;
-        double lastNow = 0, startNow = 0;
+        double lastNow = 0, startNow = 0, asleep = 0;
         float timeScale = 1;
         int64_t frameCount = 0;
         int targetFrameRate = -1;

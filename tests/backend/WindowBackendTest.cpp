@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include "engine/backend/Backend.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -84,5 +87,43 @@ TEST(WindowBackendTest, TwoFingersDragTwoPicturesAtOnce) {
     EXPECT_NEAR(left->transform()->position().y, 500, 2.5);
     EXPECT_NEAR(right->transform()->position().x, 200, 2.5);
     EXPECT_NEAR(right->transform()->position().y, -300, 2.5);
+    backend->Close();
+}
+
+namespace {
+// Waits seconds of game time and notes the real seconds it took.
+struct Waiter : Component {
+    float seconds = 6;
+    double waited = -1;
+    Routine Wait() {
+        const double from = Time::realtimeSinceStartup();
+        co_await WaitForSeconds(seconds);
+        waited = Time::realtimeSinceStartup() - from;
+    }
+    void Start() override { (void)StartRoutine(Wait()); }
+};
+}  // namespace
+
+TEST(WindowBackendTest, ARoutineWaitingOnAStillScreenResumesOnTimeWhileTheLoopSleeps) {
+    test::TestWorld world;
+    auto backend = MakeWindowBackend();
+    Options options;
+    options.width = 320;
+    options.height = 180;
+    std::string error;
+    ASSERT_TRUE(backend->Open(options, error)) << error;
+    GameObject::Create("Still")->AddComponent<Image>();
+    auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
+    int frames = 0;
+    const double give_up = Time::realtimeSinceStartup() + 10;
+    while (waiter->waited < 0 && Time::realtimeSinceStartup() < give_up) {
+        backend->BeginFrame();
+        Engine::Get().RunFrame();
+        ++frames;
+        backend->EndFrame();
+    }
+    // One frame builds the scene; the loop then sleeps through the wait and wakes once for it.
+    EXPECT_LE(frames, 4) << frames;
+    EXPECT_NEAR(waiter->waited, 6.0, 1.0 / 60) << "6 s of game time on a still screen";
     backend->Close();
 }

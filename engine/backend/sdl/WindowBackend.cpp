@@ -2,9 +2,10 @@
 // hardware renderer where there is one and the software renderer otherwise, the sound device,
 // and the real clock. Mouse and touch become pointers of the event system (the mouse is pointer
 // -1, each finger its own id; SDL's mouse events made from touches are ignored, the fingers
-// already came as themselves); Escape is the back key. A still screen sleeps: when nothing waits
-// for a frame, no input arrived and no component updates, the loop waits for an event or the
-// next timed routine instead of drawing the same frame again.
+// already came as themselves); Escape is the back key. A still screen sleeps: when the engine
+// says no frame is needed, the loop waits for an event, the next timed routine or a request from
+// another thread (the mixer), with no periodic frame; the time asleep counts in full towards
+// game time, so routines come due on time.
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,10 +29,6 @@
 namespace engine {
 
 namespace {
-
-// Sleeps are cut to this, so a frame after a sleep is never clipped by the longest frame time
-// (game time would fall behind the routines' deadlines).
-constexpr double kLongestSleep = 0.25;
 
 class WindowBackend : public Backend {
 public:
@@ -70,6 +67,14 @@ public:
         }
         Screen::SetDpi(dpi);
         Time::SetClock(std::make_shared<SystemClock>());
+        // A request for a frame from any thread wakes the loop with an event of our own.
+        _wakeEvent = SDL_RegisterEvents(1);
+        if (_wakeEvent != static_cast<Uint32>(-1))
+            Engine::Get().SetWaker([type = _wakeEvent] {
+                SDL_Event e{};
+                e.type = type;
+                SDL_PushEvent(&e);
+            });
         AudioSystem::Open();
         _frameStart = SDL_GetPerformanceCounter();
         return true;
@@ -77,21 +82,19 @@ public:
 
     void BeginFrame() override {
         Poll();
-        // Sleep while the screen would not change.
-        while (!_closed && CanSleep()) {
-            double wait = kLongestSleep;
-            if (auto deadline = RoutineScheduler::Instance().NextDeadline())
-                wait = std::min(wait, *deadline - SecondsSince(_frameStart));
-            if (wait <= 0) break;
+        // Sleep while no frame is needed: until an event, or until the next timed routine is due.
+        while (!_closed) {
+            const std::optional<double> in = Engine::Get().NextFrameIn();
+            if (in && *in <= 0) break;
+            const Uint64 start = SDL_GetPerformanceCounter();
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0)))) {
-                Handle(e);
-                Poll();
-            } else {
-                break;  // time for the next timed routine, or a periodic frame
-            }
+            const int got = in ? SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(*in * 1000.0))) : SDL_WaitEvent(&e);
+            Time::AddSleep(SecondsSince(start));
+            ++_sleeps;
+            if (!got) break;  // the timed routine is due
+            Handle(e);
+            Poll();
         }
-        _keyQueued = false;
         _frameStart = SDL_GetPerformanceCounter();
     }
 
@@ -106,6 +109,8 @@ public:
     SceneRenderer* renderer() override { return _scene.get(); }
 
     void Close() override {
+        if (_wakeEvent != 0) Engine::Get().SetWaker({});
+        _wakeEvent = 0;
         AudioSystem::Close();
         _scene.reset();
         if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -120,19 +125,6 @@ public:
 private:
     static double SecondsSince(Uint64 start) {
         return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-    }
-
-    bool CanSleep() const {
-        if (_keyQueued || Engine::Get().NeedsFrameNow() || EventSystem::Get().HasQueuedInput()) return false;
-        // A component that updates may change the picture in any frame.
-        for (Component* c : World::Get().components()) {
-            if (!c || !c->isActiveAndEnabled()) continue;
-            if ((c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
-                 c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI)) &&
-                c->NeedsFrames())
-                return false;
-        }
-        return true;
     }
 
     void Poll() {
@@ -173,17 +165,14 @@ private:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     Input::QueueKeyDown(KeyCode::Escape);
-                    _keyQueued = true;
                 } else if (e.key.keysym.sym == SDLK_F11) {
                     const bool full = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                     UpdateScreenSize();
                 } else if (e.key.keysym.sym == SDLK_SPACE) {
                     Input::QueueKeyDown(KeyCode::Space);
-                    _keyQueued = true;
                 } else if (e.key.keysym.sym == SDLK_RETURN) {
                     Input::QueueKeyDown(KeyCode::Return);
-                    _keyQueued = true;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -222,7 +211,8 @@ private:
     Uint64 _frameStart = 0;
     bool _sdl = false;
     bool _closed = false;
-    bool _keyQueued = false;
+    Uint32 _wakeEvent = 0;
+    int64_t _sleeps = 0;
 };
 
 }  // namespace
