@@ -46,7 +46,14 @@ TEST_F(WebClientTest, ARoutineAwaitsTheBodyAndTheRequestNamesOnlyTheGame) {
         co_await www;
         *out = www.text();
     }(server.base() + "/a?b=c", &body));
-    ASSERT_TRUE(world.StepUntil([&] { return body != "unset"; }, 100000));
+    // The request ends on the worker's time, not after a number of frames: wait on the wall clock.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ASSERT_TRUE(world.StepUntil([&] {
+        if (body != "unset") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::chrono::steady_clock::now() > giveUp;
+    }, 1 << 30));
+    ASSERT_NE(body, "unset");
     EXPECT_EQ(body, "hello /a?b=c");
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];
