@@ -14,6 +14,8 @@ public:
     void AddListener(Listener listener) { _listeners.push_back(std::move(listener)); }
     void RemoveAllListeners() { _listeners.clear(); }
     size_t listenerCount() const { return _listeners.size(); }
+    // The listeners as they are now (a copy can be added to another event).
+    const std::vector<Listener>& listeners() const { return _listeners; }
     void Invoke(Args... args) const {
         auto snapshot = _listeners;
         for (auto& l : snapshot)

@@ -24,6 +24,11 @@ inline PrefabRef MakePrefab(std::string name, std::function<void(GameObject&)> b
     return std::make_shared<const Prefab>(Prefab{std::move(name), scale, std::move(build)});
 }
 
+// Templates that data names (a configuration asset holds a template's name): registered once by
+// the code that defines them, found by that name. Registering a name again replaces the template.
+void RegisterPrefab(PrefabRef prefab);
+PrefabRef FindPrefab(const std::string& name);
+
 GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
 inline GameObject* Instantiate(const PrefabRef& prefab, Transform* parent = nullptr) {
     return prefab ? Instantiate(*prefab, parent) : nullptr;

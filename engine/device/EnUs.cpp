@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 std::optional<DateTime> nowOverride;
+std::function<DateTime()> nowSource;
 
 int Hour12(int hour) {
     int h = hour % 12;
@@ -55,6 +56,13 @@ int64_t DaysFromCivil(int64_t y, int m, int d) {
 
 DateTime LocalNow() {
     if (nowOverride) return *nowOverride;
+    if (nowSource) return nowSource();
+    return SystemLocalNow();
+}
+
+void SetLocalNowSource(std::function<DateTime()> source) { nowSource = std::move(source); }
+
+DateTime SystemLocalNow() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -73,6 +81,26 @@ int DaysInMonth(int year, int month) {
 
 int64_t CalendarSeconds(const DateTime& t) {
     return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+DateTime FromCalendarSeconds(int64_t seconds) {
+    int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    int64_t rest = seconds - days * 86400;
+    // Civil date from days since 1/1/1970 (the inverse of DaysFromCivil).
+    int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    DateTime t;
+    t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
+    t.hour = static_cast<int>(rest / 3600);
+    t.minute = static_cast<int>(rest % 3600 / 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
 }
 
 std::string FormatDateTime(const DateTime& t) {

@@ -24,16 +24,26 @@ struct DateTime {
     auto operator<=>(const DateTime&) const = default;
 };
 
-// The local date and time now, or the test world's fixed time when one is set.
+// The local date and time now: the test world's fixed time when one is set, else the source
+// when one is set (headless runs, whose clock advances with the simulated frames), else the
+// system's local clock.
 DateTime LocalNow();
-// Tests and headless runs pin "now" so date-dependent rules can be stepped by hand.
+// Tests pin "now" so date-dependent rules can be stepped by hand.
 void SetLocalNowOverride(std::optional<DateTime> now);
+// Headless runs let "now" advance with their own clock; an empty function is the system clock.
+void SetLocalNowSource(std::function<DateTime()> source);
+// The system's local clock, whatever override or source is set.
+DateTime SystemLocalNow();
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 // Seconds since 1/1/1970 0:00:00 on the same calendar, ignoring time zones and clock changes, as
 // the difference of two local times is taken ("now - first run").
 int64_t CalendarSeconds(const DateTime& t);
+// The inverse of CalendarSeconds.
+DateTime FromCalendarSeconds(int64_t seconds);
+// t moved by whole seconds (negative goes back), across days, months and years.
+inline DateTime AddSeconds(const DateTime& t, int64_t seconds) { return FromCalendarSeconds(CalendarSeconds(t) + seconds); }
 
 // "12/23/2026 2:09:52 PM": month/day/year without leading zeros, 12-hour clock, AM/PM.
 std::string FormatDateTime(const DateTime& t);

@@ -17,6 +17,7 @@ namespace engine {
 namespace fs = std::filesystem;
 
 std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> Resources::_configs;
+std::set<std::pair<std::string, std::type_index>> Resources::_failedConfigs;
 
 namespace {
 
@@ -228,6 +229,7 @@ void Resources::Clear() {
     sprites.clear();
     clips.clear();
     _configs.clear();
+    _failedConfigs.clear();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -40,17 +41,23 @@ public:
 
     // A configuration asset: the text resource at path mapped onto T (declared with
     // SM_JSON_RECORD), made once per path and type. The application fills some of its values at
-    // start-up (the ad ids), so the shared instance is not const.
+    // start-up (the ad ids), so the shared instance is not const. An asset that is missing or
+    // does not parse is reported once: later calls give none without a second error line.
     template <class T>
     static std::shared_ptr<T> LoadConfig(std::string_view path) {
         auto key = NormalisedPath(path, "LoadConfig");
         if (!key) return nullptr;
-        auto& slot = _configs[{*key, std::type_index(typeid(T))}];
+        std::pair<std::string, std::type_index> id{*key, std::type_index(typeid(T))};
+        if (_failedConfigs.count(id)) return nullptr;
+        auto& slot = _configs[id];
         if (slot) return std::static_pointer_cast<T>(slot);
         auto text = LoadText(*key);
-        if (!text) return nullptr;
-        auto record = JsonUtility::FromJson<T>(text->text, text->name);
-        if (!record) return nullptr;
+        std::optional<T> record;
+        if (text) record = JsonUtility::FromJson<T>(text->text, text->name);
+        if (!record) {
+            _failedConfigs.insert(id);
+            return nullptr;
+        }
         auto config = std::make_shared<T>(std::move(*record));
         slot = config;
         return config;
@@ -65,6 +72,7 @@ public:
 
 private:
     static std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> _configs;
+    static std::set<std::pair<std::string, std::type_index>> _failedConfigs;
 };
 
 }  // namespace engine

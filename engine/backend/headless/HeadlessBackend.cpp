@@ -3,11 +3,13 @@
 // time. The audio system is left closed: sounds play silently.
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/headless/SoftwareTarget.h"
 #include "engine/core/Screen.h"
+#include "engine/device/EnUs.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -27,6 +29,11 @@ public:
         Screen::SetDpi(options.dpi.value_or(160.0f));
         _clock = std::make_shared<ManualClock>();
         Time::SetClock(_clock);
+        const DateTime start = SystemLocalNow();
+        const double origin = _clock->Now();
+        SetLocalNowSource([clock = _clock, start, origin] {
+            return AddSeconds(start, static_cast<int64_t>(std::floor(clock->Now() - origin + 1e-9)));
+        });
         _target.renderer()->Install();
         return true;
     }
@@ -35,6 +42,7 @@ public:
     bool closed() const override { return false; }
     SceneRenderer* renderer() override { return _target.renderer(); }
     void Close() override {
+        SetLocalNowSource({});
         _target.Close();
         if (_sdl) SDL_Quit();
         _sdl = false;
