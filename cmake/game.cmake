@@ -15,8 +15,8 @@ set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io engine_net
 # (a level calls the menu's pack name, the menu and the level call the application controller),
 # and the scenes put them all together.
 set(SM_GAME_LIBS game_sdk game_ads game_app game_sound game_menu game_game game_diagnostics game_scenes)
-sm_library(game_sdk sdk engine_io nlohmann_json::nlohmann_json)
-sm_library(game_ads ads engine_core)
+sm_library(game_sdk sdk ${SM_ENGINE_LIBS} nlohmann_json::nlohmann_json)
+sm_library(game_ads ads ${SM_ENGINE_LIBS} game_sdk)
 sm_library(game_app app ${SM_ENGINE_LIBS} game_sdk game_ads)
 sm_library(game_sound sound ${SM_ENGINE_LIBS})
 sm_library(game_menu menu ${SM_ENGINE_LIBS} game_app game_sound game_sdk)
