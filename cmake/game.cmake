@@ -31,7 +31,6 @@ else()
 endif()
 
 # Build settings the game reads.
-target_compile_definitions(game_scenes PRIVATE SM_STORE_LINK="${SM_STORE_LINK}")
 
 # The backends (window and headless), the runner and its command line. Three folders, one library.
 file(GLOB _backend CONFIGURE_DEPENDS

@@ -1,6 +1,7 @@
 #include "program/GameSetup.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "ads/AdsController.h"
 #include "diagnostics/TestWindow.h"
@@ -8,6 +9,7 @@
 #include "program/Autoplay.h"
 #include "program/LevelLimit.h"
 #include "scenes/GameScene.h"
+#include "sdk/AdNetwork.h"
 
 #ifndef SM_APP_ID
 #define SM_APP_ID "org.shadowmatch.game"
@@ -28,6 +30,7 @@ void GameSetup::Describe() {
                            }});
     CommandLine::Register({"log-window", "", "show the log window over the game", {}});
     CommandLine::Register({"fps", "", "show the frame-rate overlay", {}});
+    CommandLine::Register({"ad-network", "FILE", "how the test ad networks behave (JSON: online; fill, latency, error per kind)", {}});
 }
 
 GameOptions GameSetup::Read(const engine::Options& options) {
@@ -37,6 +40,7 @@ GameOptions GameSetup::Read(const engine::Options& options) {
     if (options.Has("levels")) game.levels = std::stoi(options.Value("levels"));
     game.logWindow = options.Has("log-window");
     game.fps = options.Has("fps");
+    game.adNetwork = options.Value("ad-network");
     return game;
 }
 
@@ -55,6 +59,10 @@ void GameSetup::Register(const GameOptions& options) {
         if (options.levels > 0) app.AddComponent<LevelLimit>()->levels = options.levels;
     };
     scenes::SetStartOptions(std::move(start));
+    if (!options.adNetwork.empty()) {
+        std::string error;
+        if (!sdk::AdNetwork::Configure(options.adNetwork, error)) throw std::runtime_error("--ad-network: " + error);
+    }
     Ads::AdsController::Init();
     TestWindow::Ini();
     scenes::RegisterScenes();

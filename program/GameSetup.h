@@ -12,6 +12,7 @@ struct GameOptions {
     int levels = 0;     // exit when this level's next button shows; 0: never
     bool logWindow = false;
     bool fps = false;
+    std::string adNetwork;  // the test ad networks' settings file; empty: nothing fills
 };
 
 class GameSetup {
@@ -21,5 +22,6 @@ public:
     // The game's options out of the parsed command line.
     static GameOptions Read(const engine::Options& options);
     // Registers the scenes and runs the class-wide initialisations. Call once, before scene 0 loads.
+    // Throws std::runtime_error when the ad networks' settings file cannot be used.
     static void Register(const GameOptions& options);
 };

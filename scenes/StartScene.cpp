@@ -1,14 +1,11 @@
 #include "app/GlobalController.h"
 #include "app/Loader.h"
+#include "app/ProjectPlugisnsParametersController.h"
 #include "diagnostics/FPSDisplay.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/ui/ScrollRect.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneKit.h"
-
-#ifndef SM_STORE_LINK
-#define SM_STORE_LINK "https://store.shadowmatch.example/app/org.shadowmatch.game"
-#endif
 
 namespace scenes {
 
@@ -57,7 +54,9 @@ void BuildStartScene(engine::Scene&) {
     GameObject* app = GameObject::Create("GlobalController");
     auto* global = app->AddComponent<GlobalController>();
     SetLanguageFiles(*global);
-    global->SetRateUsGameLink(SM_STORE_LINK);
+    // The store link and the ad ids come from the project parameters file, after the controller's set-up.
+    GameObject::Create("ProjectPlugisnsParameters")->AddComponent<ProjectPlugisnsParametersController>()
+        ->projectPlugisnsParametersJSONFilePath = "Data/ProjectPlugisnsParameters";
     if (options.addToApp) options.addToApp(*app);
 
     GameObject::Create("Loader")->AddComponent<Loader>();

@@ -10,6 +10,7 @@
 #include "game/ItemController.h"
 #include "menu/MainMenuController.h"
 #include "scenes/GameScene.h"
+#include "sdk/AdNetwork.h"
 #include "sdk/Analytics.h"
 #include "tests/support/Pointer.h"
 
@@ -18,6 +19,7 @@ namespace engine::test {
 GameWorld::GameWorld(uint32_t seed) : world(seed) {
     sdk::Analytics::ResetForTests();
     Ads::AdsController::ResetForTests();
+    sdk::AdNetwork::ResetForTests();
     TestWindow::ResetForTests();
     AudioSystem::history().clear();
     MainMenuController::globalPackName.clear();

@@ -9,6 +9,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/device/EnUs.h"
 #include "engine/time/Routine.h"
 // A test program links its own layer and those below it; the world sets up what is linked.
 #if SM_TEST_WITH_IO
@@ -53,6 +54,7 @@ TestWorld::TestWorld(uint32_t seed) {
     Random::Seed(seed);
     Device::ResetForTests();
     Device::SetRecordOpenedUrls(true);
+    SetLocalNowOverride(std::nullopt);
     Device::SetLanguageOverride(std::string("en"));
     _dataDir = std::filesystem::temp_directory_path() /
                ("sm-test-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter++));
@@ -94,6 +96,7 @@ TestWorld::~TestWorld() {
     Resources::Clear();
 #endif
     Time::Reset();
+    SetLocalNowOverride(std::nullopt);
     Log::Unsubscribe(_logSubscription);
     std::error_code ec;
     std::filesystem::remove_all(_dataDir, ec);

@@ -1,0 +1,14 @@
+#pragma once
+// ShowBannerCntr asks for the banner while its object is enabled: put on a screen that should
+// show the banner while it is up. Enabling asks the application controller for the banner,
+// disabling hides it again.
+#include "engine/core/Component.h"
+
+class ShowBannerCntr : public engine::Component {
+public:
+    bool NeedsFrames() const override { return false; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
