@@ -1,11 +1,9 @@
 #include "ads/ShowBannerCntr.h"
 
-#include "app/GlobalController.h"
+#include "ads/AdsController.h"
 
-void ShowBannerCntr::OnEnable() {
-    if (GlobalController* global = GlobalController::current.Get()) global->ShowBanner();
-}
+// The application controller's ShowBanner and HideBanner only forward to the ad front end, which
+// sits below it; the component calls the front end itself.
+void ShowBannerCntr::OnEnable() { Ads::AdsController::ShowBanner(); }
 
-void ShowBannerCntr::OnDisable() {
-    if (GlobalController* global = GlobalController::current.Get()) global->HideBanner();
-}
+void ShowBannerCntr::OnDisable() { Ads::AdsController::HideBanner(); }

@@ -1,7 +1,7 @@
 #pragma once
 // ShowBannerCntr asks for the banner while its object is enabled: put on a screen that should
-// show the banner while it is up. Enabling asks the application controller for the banner,
-// disabling hides it again.
+// show the banner while it is up. Enabling asks the ad front end for the banner and disabling
+// hides it (what the application controller's ShowBanner and HideBanner forward to).
 #include "engine/core/Component.h"
 
 class ShowBannerCntr : public engine::Component {
