@@ -41,6 +41,8 @@ void ItemController::RestartHelpCountdown() {
 }
 
 void ItemController::OnPointerDown(engine::PointerEventData& eventData) {
+    // A second finger on an item that is already held does nothing; the first keeps it.
+    if (_isDraging) return;
     if (!_funMode) {
         _originalPosition = transform()->position();
         engine::Transform* child = itemImageObject ? itemImageObject->transform() : nullptr;
@@ -51,6 +53,7 @@ void ItemController::OnPointerDown(engine::PointerEventData& eventData) {
         transform()->SetAsLastSibling();
         ChangePosition(eventData);
         _isDraging = true;
+        _dragPointer = eventData.pointerId;
     } else if (!inMotion) {
         PlayRandomAnimation();
     }
@@ -58,11 +61,11 @@ void ItemController::OnPointerDown(engine::PointerEventData& eventData) {
 }
 
 void ItemController::OnDrag(engine::PointerEventData& eventData) {
-    if (!_funMode) ChangePosition(eventData);
+    if (!_funMode && _isDraging && eventData.pointerId == _dragPointer) ChangePosition(eventData);
 }
 
-void ItemController::OnPointerUp(engine::PointerEventData&) {
-    if (_funMode) return;
+void ItemController::OnPointerUp(engine::PointerEventData& eventData) {
+    if (_funMode || !_isDraging || eventData.pointerId != _dragPointer) return;
     _isDraging = false;
     RestartHelpCountdown();
     engine::Transform* stencil = stencilTransform.Get();

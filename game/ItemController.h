@@ -35,5 +35,6 @@ private:
     engine::Vector3 _originalPosition;
     engine::Vector2 _originalScale{1, 1};
     bool _isDraging = false;
+    int _dragPointer = 0;  // the finger (or mouse) holding the item while _isDraging
     bool _funMode = false;
 };

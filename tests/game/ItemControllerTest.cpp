@@ -150,3 +150,28 @@ TEST(ItemControllerTest, ATapInANewLevelsFirstFrameMeetsADealtLevel) {
     EXPECT_FLOAT_EQ(picture->localScale.x, fitted);
     EXPECT_NE(fitted, 1.0f);
 }
+
+TEST(ItemControllerTest, ASecondFingerOnAHeldItemDoesNothing) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ItemController& item = w.item(0);
+    Vector2 rest = item.transform()->position().xy();
+    Vector3 restScale = item.itemImageObject->transform()->localScale;
+    test::Press(w.world, rest, 2);
+    test::MoveTo(w.world, {100, 50}, 2);
+    Vector3 held = item.transform()->position();
+    // The second finger lands on the held item, moves and lets go.
+    test::Press(w.world, held.xy(), 3);
+    test::MoveTo(w.world, {-400, -200}, 3);
+    test::Release(w.world, {-400, -200}, 3);
+    EXPECT_TRUE(item.IsDraging());
+    EXPECT_EQ(item.transform()->position(), held);
+    EXPECT_EQ(item.itemImageObject->transform()->localScale, Vector3(item.dragScale, item.dragScale, 0));
+    // The first finger still has it and takes it home.
+    test::MoveTo(w.world, {120, 60}, 2);
+    EXPECT_NEAR(item.transform()->position().x, 120 - item.offset, 1e-3);
+    test::Release(w.world, {120, 60}, 2);
+    EXPECT_FALSE(item.IsDraging());
+    EXPECT_EQ(item.transform()->position().xy(), rest);
+    EXPECT_EQ(item.itemImageObject->transform()->localScale, restScale);
+}
