@@ -109,9 +109,10 @@ engine::Routine GameController::RestartWithDelay() {
 void GameController::Leave(int sceneIndex) {
     if (blockBtns) return;
     if (waitNewLvl) StopRoutine(waitNewLvl);
-    engine::SceneManager::LoadScene(sceneIndex);
-    MusicSoundController::current->PlayPickSound();
     blockBtns = true;
+    engine::SceneManager::LoadScene(sceneIndex);
+    // The level's own source goes with the level at the end of this frame.
+    if (MusicSoundController::current) MusicSoundController::current->PlayPickSoundOverSceneChange();
 }
 
 void GameController::Restart() { Leave(2); }

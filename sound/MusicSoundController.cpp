@@ -1,5 +1,6 @@
 #include "sound/MusicSoundController.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
 
@@ -35,6 +36,29 @@ void MusicSoundController::PlaySound(const std::string& currentSound, Action cal
     }
     if (callback) StartRoutine(Wait(clip->length, std::move(callback)));
     if (engine::AudioSource* source = currentMusicSoundController.Get()) source->PlayOneShot(clip);
+}
+
+namespace {
+// One source for the whole run, made on first use and kept across scene loads.
+engine::AudioSource* LastingSource() {
+    static engine::Handle<engine::AudioSource> lasting;
+    if (!lasting) {
+        engine::GameObject* o = engine::GameObject::Create("SceneChangeSounds");
+        engine::GameObject::DontDestroyOnLoad(o);
+        lasting = o->AddComponent<engine::AudioSource>();
+    }
+    return lasting.Get();
+}
+}  // namespace
+
+void MusicSoundController::PlaySoundOverSceneChange(const std::string& currentSound) {
+    if (_soundMode != 1) return;
+    auto clip = engine::Resources::LoadAudioClip(soundPath + currentSound);
+    if (!clip) return;
+    engine::AudioSource* source = LastingSource();
+    if (!source) return;
+    if (engine::AudioSource* own = currentMusicSoundController.Get()) source->SetVolume(own->volume());
+    source->PlayOneShot(clip);
 }
 
 engine::Routine MusicSoundController::Wait(float sec, Action callback) {

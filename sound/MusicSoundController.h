@@ -2,7 +2,9 @@
 // MusicSoundController plays the background music and the short effects on the one audio
 // source of its object (music as the source's clip, effects as one-shots layered on it, all at
 // the source's volume), and owns the persisted sound switch "soundMode" (1 on, 0 off). Every
-// controller that starts becomes `current`; every Part that makes a sound goes through it.
+// controller that starts becomes `current`; every sound the game makes goes through it. A sound
+// that must outlive the scene (the click of a button that changes it) plays on a source kept
+// across scene loads.
 #include <functional>
 #include <string>
 
@@ -31,6 +33,9 @@ public:
     void PlayWoodSound() { PlaySound("detailPut01"); }
     void PlayWrongSound() { PlaySound("carWheel01"); }
     void PlayPickSound() { PlaySound("pickItem003"); }
+    // The click of a button that leaves the scene: it sounds on after the scene has gone.
+    void PlayPickSoundOverSceneChange() { PlaySoundOverSceneChange("pickItem003"); }
+    void PlaySoundOverSceneChange(const std::string& currentSound);
     void PlayWinSound() { PlaySound("win001_Mixdown"); }
     void PlayLoadSound(Action callback) { PlaySound("bell03", std::move(callback)); }
     void PlayPopSound() { PlaySound("pop"); }

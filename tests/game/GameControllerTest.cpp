@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
 #include "game/GameController.h"
@@ -200,6 +201,15 @@ TEST(GameControllerTest, WrongDropShakesTheFirstLiveStencilStrictlyNearerThanThe
     EXPECT_EQ(Played("carWheel01"), wrongBefore);
 }
 
+namespace {
+int SoundingOneShots() {
+    int n = 0;
+    for (Component* c : World::Get().components())
+        if (auto* source = dynamic_cast<AudioSource*>(c)) n += source->activeOneShots();
+    return n;
+}
+}  // namespace
+
 TEST(GameControllerTest, RestartAndHomeActOnceAndCancelThePendingRestart) {
     for (int which : {2, 1}) {
         test::GameWorld w;
@@ -214,6 +224,7 @@ TEST(GameControllerTest, RestartAndHomeActOnceAndCancelThePendingRestart) {
         EXPECT_EQ(Played("pickItem003"), 1);
         w.world.Step();
         EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, which);
+        EXPECT_EQ(SoundingOneShots(), 1) << "the click sounds on after the level has gone";
         // The cancelled automatic restart never loads anything later.
         w.world.StepSeconds(7);
         EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, which);
