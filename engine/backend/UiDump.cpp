@@ -70,6 +70,13 @@ nlohmann::json UiDump::Build() {
 }
 
 bool UiDump::Write(const std::filesystem::path& file) {
+    // The file is replaced by a rename: never over a device, a folder, a pipe or a link.
+    std::error_code statusError;
+    const auto status = std::filesystem::symlink_status(file, statusError);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        Log::Error("dump-ui: refused " + file.string() + ": it exists and is not a regular file");
+        return false;
+    }
     std::string text;
     try {
         // Invalid UTF-8 in a text is replaced rather than failing the whole dump.

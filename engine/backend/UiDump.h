@@ -16,7 +16,8 @@ namespace engine {
 class UiDump {
 public:
     static nlohmann::json Build();
-    // Writes Build() to the file at once as a whole (a temporary file renamed over it).
+    // Writes Build() to the file at once as a whole (a temporary file renamed over it); refuses a
+    // file that exists and is not a regular file (a device, a folder, a link).
     // False, with an error in the log, on failure.
     static bool Write(const std::filesystem::path& file);
 };

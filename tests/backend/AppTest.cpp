@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,4 +171,36 @@ TEST(AppTest, ExitCodesAndMessages) {
     Result r = Program("--frames 1 --data-dir " + (dir / "data").string(), dir, "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("shadowmatch: "), std::string::npos) << r.err;
+}
+
+TEST(AppTest, AnOutputFileThatCannotBeWrittenIsAnErrorAndExitCodeOne) {
+    fs::path dir = Scratch("outputs");
+    const std::string common = "--headless --frames 2 --assets " + std::string(SM_SOURCE_DIR) + "/assets --data-dir " +
+                               (dir / "data").string() + " ";
+    // A full disk: the encoder would report success over an empty file.
+    Result full = Program(common + "--screenshot /dev/full", dir);
+    EXPECT_EQ(full.code, 1);
+    EXPECT_NE(full.err.find("screenshot: cannot write /dev/full"), std::string::npos) << full.err;
+
+    // --dump-ui never renames over something that is not a regular file. (A pipe stands for a
+    // device node: a failing build must not replace a real one on the machine running the test.)
+    fs::create_directories(dir / "folder");
+    fs::create_symlink(dir / "elsewhere.json", dir / "link.json");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const std::string& target : {(dir / "pipe").string(), (dir / "folder").string(), (dir / "link.json").string()}) {
+        Result r = Program(common + "--dump-ui " + target, dir);
+        EXPECT_EQ(r.code, 1) << target;
+        EXPECT_NE(r.err.find("dump-ui: refused " + target), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.json"));
+
+    // A regular file is replaced, and a screenshot that could be written is whole.
+    std::ofstream(dir / "ui.json") << "old";
+    Result ok = Program(common + "--dump-ui " + (dir / "ui.json").string() + " --screenshot " + (dir / "a.png").string(), dir);
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_NO_THROW(nlohmann::json::parse(Slurp(dir / "ui.json")));
+    EXPECT_EQ(PngSize(Slurp(dir / "a.png")), (std::pair<int, int>{1280, 720}));
 }

@@ -4,7 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <numbers>
 
 #include "engine/core/Camera.h"
@@ -517,6 +521,47 @@ SDL_Surface* SceneRenderer::ReadPixels() const {
     return s;
 }
 
+namespace {
+
+std::string& Buffer(SDL_RWops* c) { return *static_cast<std::string*>(c->hidden.unknown.data1); }
+size_t Position(SDL_RWops* c) { return reinterpret_cast<uintptr_t>(c->hidden.unknown.data2); }
+void SetPosition(SDL_RWops* c, size_t at) { c->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(at)); }
+
+// An SDL stream that writes into a string, so an encoder's output can be checked and written to
+// its file in one go.
+SDL_RWops* StringWriter(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->hidden.unknown.data2 = nullptr;  // the position, as an offset
+    rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(Buffer(c).size()); };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(Position(c))
+                                                    : static_cast<Sint64>(Buffer(c).size());
+        if (base + offset < 0) return SDL_SetError("seek before the start");
+        SetPosition(c, static_cast<size_t>(base + offset));
+        return base + offset;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        std::string& s = Buffer(c);
+        const size_t n = size * count, at = Position(c);
+        if (s.size() < at + n) s.resize(at + n);
+        s.replace(at, n, static_cast<const char*>(data), n);
+        SetPosition(c, at + n);
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool SceneRenderer::SavePng(const std::string& path) const {
     SDL_Surface* pixels = _lastFrame ? nullptr : ReadPixels();
     SDL_Surface* frame = _lastFrame ? _lastFrame : pixels;
@@ -524,9 +569,27 @@ bool SceneRenderer::SavePng(const std::string& path) const {
         Log::Error(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
-    if (!ok) Log::Error("screenshot: cannot write " + path + ": " + SDL_GetError());
+    // The encoder does not report a failed write (a full disk gives an empty file and success),
+    // so it encodes to memory and the file is written and closed here, every step checked.
+    std::string png;
+    SDL_RWops* rw = StringWriter(png);
+    const bool encoded = rw && IMG_SavePNG_RW(frame, rw, 1) == 0 && !png.empty();
     if (pixels) SDL_FreeSurface(pixels);
+    if (!encoded) {
+        Log::Error("screenshot: cannot encode the frame: " + std::string(SDL_GetError()));
+        return false;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    ok = file && std::fflush(file) == 0 && ok;
+    const int writeError = errno;
+    if (file && std::fclose(file) != 0) ok = false;
+    if (!ok) {
+        Log::Error("screenshot: cannot write " + path + ": " + std::strerror(writeError ? writeError : errno));
+        std::error_code ec;
+        if (file && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);  // no torn picture left
+    }
     return ok;
 }
 
