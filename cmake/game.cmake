@@ -5,6 +5,12 @@ sm_library(engine_input engine/input engine_core)
 sm_library(engine_ui engine/ui engine_core engine_io engine_input)
 sm_library(engine_anim engine/anim engine_core engine_ui)
 sm_library(engine_audio engine/audio engine_core engine_io PkgConfig::SDL2_MIXER)
+# ALSA's own error lines are silenced through libasound where it is there (Linux desktops).
+pkg_check_modules(ALSA IMPORTED_TARGET alsa)
+if(ALSA_FOUND)
+  target_link_libraries(engine_audio PRIVATE PkgConfig::ALSA)
+  target_compile_definitions(engine_audio PRIVATE SM_HAVE_ALSA=1)
+endif()
 sm_library(engine_physics2d engine/physics2d engine_core)
 sm_library(engine_gui engine/gui engine_core engine_io engine_ui engine_input)
 

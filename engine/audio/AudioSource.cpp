@@ -1,9 +1,14 @@
 #include "engine/audio/AudioSource.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef SM_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -38,6 +43,21 @@ bool Owns(int channel, uint64_t serial) {
 
 int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
+#ifdef SM_HAVE_ALSA
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// With no sound card ALSA writes a screenful of its own lines to standard error; the one line
+// that matters is ours ("running silently"). SDL loads the same libasound, so the handler set
+// here reaches it. The sound servers come first, the bare card only after, unless the user chose
+// a driver (SDL_AUDIODRIVER overrides the hint).
+void PrepareDrivers() {
+#ifdef SM_HAVE_ALSA
+    snd_lib_error_set_handler(&IgnoreAlsaMessage);
+#endif
+    if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,alsa,sndio,dsp");
+}
+
 }  // namespace
 
 // ---- AudioSystem ----
@@ -46,6 +66,7 @@ bool AudioSystem::available() { return Mix_QuerySpec(nullptr, nullptr, nullptr) 
 
 bool AudioSystem::Open() {
     if (available()) return true;
+    PrepareDrivers();
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::Info(std::string("audio: no sound device (") + Mix_GetError() + ") - running silently");
         return false;

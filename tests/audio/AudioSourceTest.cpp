@@ -3,10 +3,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -221,4 +229,49 @@ TEST_F(AudioSourceTest, WithNoSoundDeviceOpeningSaysSoOnceAndTheGameRunsSilently
     EXPECT_TRUE(source->isPlaying());
     world.StepSeconds(1.05);
     EXPECT_FALSE(source->isPlaying());
+}
+
+// ALSA given a configuration with no default device (as on a machine without a card): opening
+// fails and ALSA would explain why in lines of its own on standard error. None may remain.
+TEST_F(AudioSourceTest, AlsaWithoutADeviceWritesNoLinesOfItsOwnOnStandardError) {
+    bool hasAlsa = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) hasAlsa = hasAlsa || std::string(SDL_GetAudioDriver(i)) == "alsa";
+    if (!hasAlsa) GTEST_SKIP() << "this SDL has no ALSA driver";
+    const std::string dir = ::testing::TempDir() + "sm-alsa-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string config = dir + "/asound.conf", captured = dir + "/stderr.txt";
+    std::ofstream(config) << "# no devices\n";
+
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto driver = keep("SDL_AUDIODRIVER"), alsaConfig = keep("ALSA_CONFIG_PATH");
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, 2);
+    const bool opened = AudioSystem::Open();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(file);
+    ::close(saved);
+    AudioSystem::Close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) setenv(name, v->c_str(), 1);
+        else unsetenv(name);
+    };
+    restore("SDL_AUDIODRIVER", driver);
+    restore("ALSA_CONFIG_PATH", alsaConfig);
+
+    std::ifstream in(captured);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(text.str().find("ALSA lib"), std::string::npos) << text.str();
 }
