@@ -70,13 +70,10 @@ endfunction()
 cmake_language(DEFER CALL _sm_backend_test_needs_program)
 
 # Drawing benchmarks.
-find_package(benchmark REQUIRED)
-add_executable(bench_render ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp)
-target_link_libraries(bench_render PRIVATE engine_backend benchmark::benchmark Threads::Threads)
-target_compile_options(bench_render PRIVATE ${SM_WARNINGS})
-target_compile_definitions(bench_render PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-
-# Installed, the program finds its resources in ../share/shadowmatch/assets.
-include(GNUInstallDirs)
-install(TARGETS shadowmatch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets DESTINATION ${CMAKE_INSTALL_DATADIR}/shadowmatch)
+if(SM_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(bench_render ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp)
+  target_link_libraries(bench_render PRIVATE engine_backend benchmark::benchmark Threads::Threads)
+  target_compile_options(bench_render PRIVATE ${SM_WARNINGS})
+  target_compile_definitions(bench_render PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

@@ -71,6 +71,11 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     CommandLine::SetOptions(o);
 
     if (!Device::program().title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Device::program().title.c_str());
+    // The desktop matches the window to its menu entry (and so to its icon) by this class.
+    if (!Device::program().applicationId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", Device::program().applicationId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", Device::program().applicationId.c_str(), 0);
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Touches come as fingers; the mouse is not turned into a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -117,7 +117,9 @@ void Resources::SetRoot(fs::path path) { root = std::move(path); }
 fs::path Resources::Root() {
     if (!root) {
         const fs::path exe = ExecutableFolder();
-        const fs::path candidates[] = {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / Device::program().name / "assets"};
+        const std::string& name = Device::program().name;
+        const fs::path candidates[] = {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / name / "assets",
+                                       exe / ".." / "share" / "games" / name / "assets"};
         root = candidates[0];
         for (const fs::path& candidate : candidates) {
             std::error_code ec;

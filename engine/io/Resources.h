@@ -26,8 +26,9 @@ namespace engine {
 class Resources {
 public:
     static void SetRoot(std::filesystem::path root);
-    // The root set, else the first of <exe dir>/assets, <exe dir>/../assets and
-    // <exe dir>/../share/<program name>/assets that exists.
+    // The root set, else the first of <exe dir>/assets, <exe dir>/../assets,
+    // <exe dir>/../share/<program name>/assets and <exe dir>/../share/games/<program name>/assets
+    // (where Debian puts a game's data) that exists.
     static std::filesystem::path Root();
 
     // Tries the extensions .json, .txt, .bytes, then the path as it stands.

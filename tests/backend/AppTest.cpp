@@ -111,7 +111,7 @@ TEST(AppTest, DumpsOnSigusr1WhileRunning) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const std::string out = (dir / "data").string(), file = ui.string();
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
         execl(kProgram.c_str(), kProgram.c_str(), "--headless", "--frames", "100000000", "--dump-ui", file.c_str(),
               "--data-dir", out.c_str(), "--assets", kAssets.c_str(), static_cast<char*>(nullptr));
         _exit(127);
