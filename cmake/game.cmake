@@ -51,7 +51,7 @@ target_link_libraries(engine_backend PUBLIC ${SM_ENGINE_LIBS} SDL2::SDL2 PkgConf
 
 # The program: the game put together with the runner, its name and its options.
 sm_library(game_program program engine_backend game_scenes)
-target_compile_definitions(game_program PRIVATE SM_APP_ID="${SM_APP_ID}")
+target_compile_definitions(game_program PRIVATE SM_APP_ID="${SM_APP_ID}" SM_VERSION="${PROJECT_VERSION}")
 if(SM_LOG_WINDOW)
   target_compile_definitions(game_program PRIVATE SM_LOG_WINDOW_ALWAYS=1)
 endif()

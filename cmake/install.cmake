@@ -44,10 +44,10 @@ endforeach()
 install(FILES ${_pkg}/shadowmatch.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${SM_APP_ID}.svg)
 
-# The manual page is made from --help, so the two never disagree. Compressed without a time stamp,
+# The manual page is made from --help and --version, so they never disagree. Compressed without a time stamp,
 # as are the change log, so the package is the same whenever it is built.
 add_custom_command(OUTPUT ${_out}/shadowmatch.6.gz
-  COMMAND ${SM_HELP2MAN} --section=6 --no-info --version-string=${PROJECT_VERSION}
+  COMMAND ${SM_HELP2MAN} --section=6 --no-info
           --include=${_pkg}/shadowmatch.h2m --output=${_out}/shadowmatch.6 $<TARGET_FILE:shadowmatch>
   COMMAND ${SM_GZIP} -9nf ${_out}/shadowmatch.6
   DEPENDS shadowmatch ${_pkg}/shadowmatch.h2m

@@ -1,6 +1,11 @@
 # Tests of what a user installs: the play build, the package and the desktop files.
 set(_t ${CMAKE_SOURCE_DIR}/tests/install)
 
+# The program test checks --version against the project's.
+if(TARGET test_program)
+  target_compile_definitions(test_program PRIVATE SM_VERSION="${PROJECT_VERSION}")
+endif()
+
 add_test(NAME PlayBuildHasNoTestPrograms
   COMMAND ${_t}/play_build_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/play-build-test)
 set_tests_properties(PlayBuildHasNoTestPrograms PROPERTIES TIMEOUT 120)

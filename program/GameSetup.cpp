@@ -14,9 +14,12 @@
 #ifndef SM_APP_ID
 #define SM_APP_ID "org.shadowmatch.game"
 #endif
+#ifndef SM_VERSION
+#define SM_VERSION "0"
+#endif
 
 void GameSetup::Describe() {
-    engine::Device::SetProgram({"shadowmatch", "Shadow Match", "ShadowMatch", SM_APP_ID});
+    engine::Device::SetProgram({"shadowmatch", "Shadow Match", "ShadowMatch", SM_APP_ID, SM_VERSION});
     using engine::CommandLine;
     CommandLine::Register({"autoplay", "", "a scripted player plays through the real pointer path", {}});
     CommandLine::Register({"pack", "NAME", "the pack the scripted player picks (default: the first)", {}});

@@ -68,6 +68,11 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         std::fputs(CommandLine::Usage(program).c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        const ProgramIdentity& identity = Device::program();
+        std::printf("%s %s\n", identity.name.c_str(), identity.version.empty() ? "(no version)" : identity.version.c_str());
+        return 0;
+    }
     CommandLine::SetOptions(o);
 
     if (!Device::program().title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Device::program().title.c_str());

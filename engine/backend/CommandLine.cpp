@@ -49,6 +49,7 @@ const std::map<std::string, OptionRule>& Rules() {
         };
         flag("headless", &Options::headless);
         flag("help", &Options::help);
+        flag("version", &Options::version);
         text("screenshot", &Options::screenshot);
         text("dump-ui", &Options::dumpUi);
         text("data-dir", &Options::dataDir);
@@ -184,7 +185,8 @@ std::string CommandLine::Usage(const std::string& program) {
            "  --lang CODE         the system language as the game sees it (en, fr, de, pt, ru, es, ...)\n"
            "  --seed N            seed of every random draw, for a repeatable run\n"
            "  --assets DIR        the resources root (default: the assets folder next to the program)\n"
-           "  --help              print this and exit\n" +
+           "  --help              print this and exit\n"
+           "  --version           print the program's name and version and exit\n" +
            own +
            "\n"
            "Keys: F11 toggles full screen; Escape is the back key.\n";

@@ -27,6 +27,7 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string assets;
     bool help = false;
+    bool version = false;
     // The program's own options that were given: name (without "--") to value ("" for a flag).
     std::map<std::string, std::string> program;
 

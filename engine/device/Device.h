@@ -57,12 +57,14 @@ enum class SystemLanguage {
 
 // What the engine knows of the program it runs, given by the program before it starts the
 // engine: its file name (messages, the installed resources folder share/<name>/assets), its
-// title (window, desktop), the name of its per-user data folder and its application identifier.
+// title (window, desktop), the name of its per-user data folder, its application identifier and
+// its version (--version).
 struct ProgramIdentity {
     std::string name = "program";
     std::string title;
     std::string dataFolder = "Data";
     std::string applicationId;
+    std::string version;
 };
 
 class Device {

@@ -87,7 +87,7 @@ TEST_F(CommandLineTest, RefusesBadOptionsNamingThem) {
 TEST_F(CommandLineTest, UsageListsEveryOption) {
     const std::string usage = CommandLine::Usage("demo");
     for (const char* option : {"--headless", "--size", "--dpi", "--frames", "--seconds", "--screenshot", "--dump-ui",
-                               "--data-dir", "--lang", "--seed", "--assets", "--help", "--replay", "--rounds N"})
+                               "--data-dir", "--lang", "--seed", "--assets", "--help", "--version", "--replay", "--rounds N"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -98,7 +98,7 @@ TEST_F(DeviceTest, ReachabilityOverrideAndQuitRequests) {
 
 TEST_F(DeviceTest, TheProgramNamesItselfAndKeepsItsNameAcrossResets) {
     const ProgramIdentity before = Device::program();
-    Device::SetProgram({"puzzle", "Puzzle", "PuzzleData", "org.example.puzzle"});
+    Device::SetProgram({"puzzle", "Puzzle", "PuzzleData", "org.example.puzzle", "2.3"});
     Device::ResetForTests();
     EXPECT_EQ(Device::applicationIdentifier(), "org.example.puzzle");
     EXPECT_EQ(Device::program().dataFolder, "PuzzleData");

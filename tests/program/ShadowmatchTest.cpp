@@ -171,6 +171,14 @@ TEST(ShadowmatchTest, TheGamesOwnOptionsAreListedAndChecked) {
     for (const char* option : {"--headless", "--screenshot", "--autoplay", "--pack NAME", "--levels N", "--log-window", "--fps"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 
+    std::string version;
+    if (FILE* out = ::popen((std::string(SM_BINARY_DIR) + "/shadowmatch --version").c_str(), "r")) {
+        char buffer[256];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) version.append(buffer, n);
+        EXPECT_EQ(::pclose(out), 0);
+    }
+    EXPECT_EQ(version, "shadowmatch " SM_VERSION "\n");
+
     fs::path dir = Scratch("bad-levels");
     RunResult r = Shadowmatch("--headless --levels -1", dir);
     EXPECT_EQ(r.exitCode, 2);
