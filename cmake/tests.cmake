@@ -99,6 +99,18 @@ foreach(d ${_dirs})
   gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180)
 endforeach()
 
+# A routine made and never started does not compile; the same file with the routine kept does.
+foreach(_case kept dropped)
+  set(_flags -std=c++20 -fsyntax-only -Werror -I${CMAKE_SOURCE_DIR})
+  if(_case STREQUAL dropped)
+    list(APPEND _flags -DSM_DROP_ROUTINE)
+  endif()
+  add_test(NAME RoutineNodiscard.${_case}
+           COMMAND ${CMAKE_CXX_COMPILER} ${_flags} ${CMAKE_SOURCE_DIR}/tests/time/compile/DroppedRoutine.cpp)
+  set_tests_properties(RoutineNodiscard.${_case} PROPERTIES TIMEOUT 180)
+endforeach()
+set_tests_properties(RoutineNodiscard.dropped PROPERTIES WILL_FAIL TRUE)
+
 # Every picture keeps to what the SVG renderer draws and to its size rules.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)

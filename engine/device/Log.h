@@ -1,6 +1,7 @@
 #pragma once
-// Log is the engine log: every Part writes its information, warning and error lines here, and
-// every subscriber (the on-screen log window, the test world) hears each message with its kind.
+// Log is the engine log: the engine and the game write their information, warning and error
+// lines here, and every subscriber (the on-screen log window, the test world) hears each message
+// with its kind.
 // It lives for the whole process; the standard-error sink is built in and can be switched off.
 #include <functional>
 #include <string>

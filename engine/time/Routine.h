@@ -35,7 +35,8 @@ struct RoutineOwner {
 // Tag base of everything a Routine may co_await (besides another Routine).
 struct RoutineAwaitable {};
 
-class Routine {
+// [[nodiscard]]: a routine made and dropped (`Later();` for `StartRoutine(Later())`) never runs.
+class [[nodiscard("a routine runs only when started: StartRoutine(...) or co_await it")]] Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;

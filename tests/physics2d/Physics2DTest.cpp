@@ -98,12 +98,13 @@ TEST_F(Physics2DTest, SwitchingAColliderOffInsideTheZoneIsAnExitDestroyingItIsNo
     GameObject* zone = Body("Zone", {0, 0}, {400, 400}, true);
     for (auto& c : cases) {
         g_exits.clear();
-        GameObject* inside = Body("Inside", {0, 0}, {50, 50}, false);
+        // A handle, not a pointer: in the "destroyed" case the object is gone after Settle.
+        Handle<GameObject> inside = Body("Inside", {0, 0}, {50, 50}, false);
         Settle();
         c.act(*inside);
         Settle();
         EXPECT_EQ(g_exits.size(), c.exits ? 2u : 0u) << c.what;
-        if (inside->activeSelf() && !inside->pendingDestroy()) GameObject::Destroy(inside);
+        if (inside && inside->activeSelf() && !inside->pendingDestroy()) GameObject::Destroy(inside.Get());
         world.Step();
     }
 
