@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/device/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/time/Time.h"
 #include "menu/MenuButtonController.h"
 #include "sound/MusicSoundController.h"
 
@@ -18,6 +19,11 @@ void MenuScrollController::Start() {
     _stepsNumb = n - 1;
     // With fewer than two cells there is no step; the carousel then stays where it is.
     _normalizePosition = n > 1 ? 1.0f / static_cast<float>(n - 1) : 0.0f;
+    if (menuScrollRect) {
+        engine::Handle<MenuScrollController> self = this;
+        menuScrollRect->onBeginDrag.AddListener([self] { if (self) self->StopGlide(); });
+        menuScrollRect->onEndDrag.AddListener([self] { if (self) self->SettleOnNearestCell(); });
+    }
 }
 
 void MenuScrollController::BuildButtons() {
@@ -44,12 +50,57 @@ void MenuScrollController::Scroll(int offset) {
         MusicSoundController::current->PlayPickSound();
         return;
     }
-    float p = menuScrollRect->horizontalNormalizedPosition() / _normalizePosition;
+    // A step taken while the last one still glides counts from where that one goes, so two quick
+    // taps go two cells.
+    float p = targetPosition() / _normalizePosition;
     // Round half to even, as the nearest cell of an exact half is the even one.
     float c = std::nearbyint(p);
     int t = std::clamp(static_cast<int>(c) + offset, 0, _stepsNumb);
-    menuScrollRect->SetHorizontalNormalizedPosition(_normalizePosition * static_cast<float>(t));
+    GlideTo(_normalizePosition * static_cast<float>(t));
     MusicSoundController::current->PlayPickSound();
+}
+
+float MenuScrollController::targetPosition() const {
+    if (_gliding) return _glideTarget;
+    return menuScrollRect ? menuScrollRect->horizontalNormalizedPosition() : 0.0f;
+}
+
+void MenuScrollController::GlideTo(float position) {
+    StopGlide();
+    if (glideTime <= 0 || !isActiveAndEnabled()) {
+        menuScrollRect->SetHorizontalNormalizedPosition(position);
+        return;
+    }
+    _gliding = true;
+    _glideTarget = position;
+    _glide = StartRoutine(Glide(menuScrollRect->horizontalNormalizedPosition(), position));
+}
+
+void MenuScrollController::StopGlide() {
+    if (!_gliding) return;
+    _gliding = false;
+    if (_glide) StopRoutine(_glide);
+}
+
+engine::Routine MenuScrollController::Glide(float from, float to) {
+    float elapsed = 0;
+    while (elapsed < glideTime) {
+        co_await engine::NextFrame();
+        elapsed += engine::Time::unscaledDeltaTime();
+        if (!menuScrollRect) co_return;
+        const float t = std::min(1.0f, elapsed / glideTime);
+        const float k = 1 - (1 - t) * (1 - t) * (1 - t);  // eases out
+        // The last frame sets the cell's own value, not an interpolated one.
+        menuScrollRect->SetHorizontalNormalizedPosition(t >= 1 ? to : from + (to - from) * k);
+    }
+    _gliding = false;
+}
+
+void MenuScrollController::SettleOnNearestCell() {
+    if (!menuScrollRect || _normalizePosition <= 0) return;
+    const float rest = menuScrollRect->RestingNormalizedPosition() / _normalizePosition;
+    const int cell = std::clamp(static_cast<int>(std::lround(rest)), 0, _stepsNumb);
+    GlideTo(_normalizePosition * static_cast<float>(cell));
 }
 
 void MenuScrollController::ScrollByCell(int direction) {

@@ -1,12 +1,15 @@
 #pragma once
 // MenuScrollController is the pack carousel: when the menu starts it builds one button per
 // pack of the pack list (in pack-number order) inside the scroll view's content, then steps the
-// view cell by cell and hides the arrow at the end the view stands at.
+// view cell by cell and hides the arrow at the end the view stands at. A step glides the view
+// to its cell in glideTime seconds (the cell's exact position is reached at the end), and a
+// drag that lets go between cells settles on the cell nearest to where it would come to rest.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
+#include "engine/time/Routine.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu/MenuButtonParams.h"
 
@@ -19,6 +22,8 @@ public:
     std::string gamesButtonsParamsPath;
     std::string menuButtonsImagesPath;
     engine::Handle<engine::ScrollRect> menuScrollRect;
+    // Seconds of a step's glide (real time, as the view's own drag and inertia).
+    float glideTime = 0.25f;
 
     void Scroll(int offset);
     void ScrollByCell(int direction);
@@ -27,12 +32,22 @@ public:
     const std::vector<MenuButtonParams>& gameButtonsParams() const { return _gameButtonsParams; }
     int stepsNumb() const { return _stepsNumb; }
     float normalizePosition() const { return _normalizePosition; }
+    bool gliding() const { return _gliding; }
+    // The position a running glide ends at, or the present one.
+    float targetPosition() const;
 
 protected:
     void Start() override;
 
 private:
     void BuildButtons();
+    void GlideTo(float position);
+    void StopGlide();
+    void SettleOnNearestCell();
+    engine::Routine Glide(float from, float to);
+    engine::RoutineHandle _glide;
+    bool _gliding = false;
+    float _glideTarget = 0;
     std::vector<MenuButtonParams> _gameButtonsParams;
     int _stepsNumb = 0;
     float _normalizePosition = 0;

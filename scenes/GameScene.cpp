@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/ui/ScreenFit.h"
 #include "game/BalloonGenerator.h"
 #include "game/DestroyArea.h"
 #include "game/GameController.h"
@@ -114,8 +115,11 @@ void BuildGameScene(engine::Scene&) {
     GameObject* canvas = Canvas();
     engine::Image* background = Picture(canvas, "Background", "", {0, 0}, {1920, 1080});
     background->raycastTarget = false;
+    background->gameObject()->AddComponent<engine::ScreenFill>()->keepAspect = true;  // no bars on any screen
     game->backgroundImage = background;
-    Picture(canvas, "Tray", "Textures/UI/tray", {0, -400}, {1920, 280})->raycastTarget = false;
+    engine::Image* tray = Picture(canvas, "Tray", "Textures/UI/tray", {0, kTrayY}, {1920, 280});
+    tray->raycastTarget = false;
+    tray->gameObject()->AddComponent<engine::ScreenFill>()->fillHeight = false;
 
     GameObject* areas = Rect(canvas, "StencilAreas", {0, 0}, {1920, 1080});
     for (int j = 0; j < kItems; ++j) {
@@ -123,7 +127,9 @@ void BuildGameScene(engine::Scene&) {
         game->stencilAreasObjects.push_back(area);
         // Each stencil stands inside its own area: it is placed relative to its parent.
         engine::Image* stencil = Picture(area, "Stencil" + std::to_string(j + 1), "", {0, 0}, {200, 200});
-        stencil->color = {0, 0, 0, 0.72f};  // a black tint: an even, dark silhouette of the dealt picture
+        // A black tint, fully opaque: the dealt picture's shape as one solid dark silhouette that
+        // nothing of the background shows through.
+        stencil->color = {0, 0, 0, 1};
         stencil->raycastTarget = false;
         stencil->gameObject()->AddComponent<engine::Animator>()->controller = StencilAnimator();
         stencil->gameObject()->AddComponent<StencilController>()->starsPrefab = StarsPrefab();
@@ -152,13 +158,18 @@ void BuildGameScene(engine::Scene&) {
     destroyArea->AddComponent<DestroyArea>();
 
     GameObject* buttons = Rect(canvas, "Buttons", {0, 0}, {1920, 1080});
-    PictureButton(buttons, "HomeButton", "Textures/UI/button_home", {-850, 460}, {140, 140}, [gameHandle] {
+    engine::Button* home = PictureButton(buttons, "HomeButton", "Textures/UI/button_home", {-850, 460}, {140, 140}, [gameHandle] {
         if (gameHandle) gameHandle->GoHome();
     });
-    PictureButton(buttons, "RestartButton", "Textures/UI/button_restart", {-690, 460}, {140, 140}, [gameHandle] {
-        if (gameHandle) gameHandle->Restart();
-    });
-    engine::Button* next = PictureButton(buttons, "NextButton", "Textures/UI/button_next", {0, 0}, {460, 170}, [gameHandle] {
+    engine::Button* restart =
+        PictureButton(buttons, "RestartButton", "Textures/UI/button_restart", {-690, 460}, {140, 140}, [gameHandle] {
+            if (gameHandle) gameHandle->Restart();
+        });
+    KeepToScreen(home->gameObject(), {-1, 1});
+    KeepToScreen(restart->gameObject(), {-1, 1});
+    // The next button comes when every picture is placed, so it stands where the tray was: never
+    // over a stencil area, so never over a placed picture.
+    engine::Button* next = PictureButton(buttons, "NextButton", "Textures/UI/button_next", {0, kTrayY}, {460, 170}, [gameHandle] {
         if (gameHandle) gameHandle->Restart();
     });
     game->nextButtonText = Label(next->gameObject(), "NextButtonText", "", 58, {-65, 0}, {300, 120}, engine::Color::White());

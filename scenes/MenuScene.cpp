@@ -3,7 +3,10 @@
 #include "app/BackKeyListener.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
+#include <memory>
+
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/ScreenFit.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu/CalculatorController.h"
 #include "menu/ExitWindow.h"
@@ -19,6 +22,8 @@ namespace scenes {
 
 namespace {
 constexpr engine::Color kInk{0.25f, 0.2f, 0.38f, 1};
+constexpr float kCardSize = 600;  // the pack buttons' side (see MenuButtonPrefab)
+constexpr float kCardGap = 80;    // with the card, one step is 680: the neighbours reach the screen's edges
 
 // A full-screen veil that takes every tap meant for what lies under a panel.
 void Veil(GameObject* panel, float alpha) {
@@ -36,19 +41,25 @@ void BuildMenuScene(engine::Scene&) {
     GameObject* canvas = Canvas();
     menu->messageParent = canvas->transform();
     menu->_messageWindow = MessageWindowPrefab();
-    Picture(canvas, "Background", "Textures/Backgrounds/Menu/menu", {0, 0}, {1920, 1080})->raycastTarget = false;
+    engine::Image* background = Picture(canvas, "Background", "Textures/Backgrounds/Menu/menu", {0, 0}, {1920, 1080});
+    background->raycastTarget = false;
+    background->gameObject()->AddComponent<engine::ScreenFill>()->keepAspect = true;  // no bars on any screen
     menu->CongratulationText = Label(canvas, "CongratulationText", "", 84, {0, 410}, {1400, 140}, kInk);
 
-    // The pack carousel: one big picture button per pack, stepped with the arrows.
-    GameObject* view = Rect(canvas, "PackScrollView", {0, -30}, {1100, 560});
+    // The pack carousel: one big picture button per pack, stepped with the arrows. The row spans
+    // the whole screen, so a card is cut off only by the screen's own edge, and sits in the middle
+    // of the space under the title; the end cards can stand in the middle.
+    constexpr float kRowY = -100;
+    GameObject* view = Rect(canvas, "PackScrollView", {0, kRowY}, {1920, 640});
     view->SetTag("PackCarousel");
     auto* viewImage = view->AddComponent<engine::Image>();
     viewImage->color = {1, 1, 1, 0};  // catches drags between the cards
     auto* scroll = view->AddComponent<engine::ScrollRect>();
-    GameObject* content = Rect(view, "Content", {0, 0}, {1100, 500});
+    GameObject* content = Rect(view, "Content", {-960, 0}, {1920, 600});
+    content->transform()->pivot = {0, 0.5f};  // grows to the right from the view's left edge
     auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
-    layout->spacing = 120;
-    layout->paddingLeft = layout->paddingRight = (1100 - 460) * 0.5f;  // the end cards can stand in the middle
+    layout->spacing = kCardGap;
+    layout->paddingLeft = layout->paddingRight = (1920 - kCardSize) * 0.5f;
     scroll->content = content->transform();
     auto* carousel = view->AddComponent<MenuScrollController>();
     carousel->contentTransform = content->transform();
@@ -56,13 +67,30 @@ void BuildMenuScene(engine::Scene&) {
     carousel->gamesButtonsParamsPath = "Data/Packs";
     carousel->menuButtonsImagesPath = "Textures/MenuButtons";
     engine::Handle<MenuScrollController> carouselHandle = carousel;
-    scroll->onValueChanged.AddListener([carouselHandle](engine::Vector2) {
+    auto shown = std::make_shared<float>(0.0f);  // the position before a change of screen
+    scroll->onValueChanged.AddListener([carouselHandle, shown](engine::Vector2 value) {
+        *shown = value.x;
         if (carouselHandle) carouselHandle->CheckScrollEnds();
     });
-    engine::Button* left = PictureButton(canvas, "LeftArrowButton", "Textures/UI/arrow_left", {-700, -30}, {160, 160},
+    auto* fill = view->AddComponent<engine::ScreenFill>();
+    fill->fillHeight = false;
+    engine::Handle<engine::Transform> contentHandle = content->transform();
+    engine::Handle<engine::HorizontalLayoutGroup> layoutHandle = layout;
+    engine::Handle<engine::ScrollRect> scrollHandle = scroll;
+    fill->onResized.AddListener([contentHandle, layoutHandle, scrollHandle, shown](engine::Vector2 size) {
+        if (!contentHandle || !layoutHandle || !scrollHandle) return;
+        const float keep = *shown;
+        layoutHandle->paddingLeft = layoutHandle->paddingRight = (size.x - kCardSize) * 0.5f;
+        layoutHandle->LayoutNow();
+        contentHandle->localPosition.x = -size.x * 0.5f;
+        scrollHandle->SetHorizontalNormalizedPosition(keep);
+    });
+    engine::Button* left = PictureButton(canvas, "LeftArrowButton", "Textures/UI/arrow_left", {-850, kRowY}, {160, 160},
                                          [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(-1); });
-    engine::Button* right = PictureButton(canvas, "RightArrowButton", "Textures/UI/arrow_right", {700, -30}, {160, 160},
+    engine::Button* right = PictureButton(canvas, "RightArrowButton", "Textures/UI/arrow_right", {850, kRowY}, {160, 160},
                                           [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(1); });
+    KeepToScreen(left->gameObject(), {-1, 0});
+    KeepToScreen(right->gameObject(), {1, 0});
     carousel->LeftArrowButton = left->gameObject();
     carousel->RightArrowButton = right->gameObject();
     left->gameObject()->SetActive(false);  // the view opens at its left end
@@ -71,6 +99,7 @@ void BuildMenuScene(engine::Scene&) {
     GameObject* moreGames = Rect(canvas, "MoreGamesButton", {-800, -420}, {220, 220});
     moreGames->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/more_games");
     menu->_moregameText = Label(moreGames, "MoreGamesText", "", 42, {0, -140}, {320, 70}, kInk);
+    KeepToScreen(moreGames, {-1, -1});
     moreGames->SetActive(false);
     menu->MoreGamesText = Label(canvas, "MoreGamesCaption", "", 42, {-800, -530}, {320, 70}, kInk);
     menu->MoreGamesText->gameObject()->SetActive(false);
@@ -96,10 +125,12 @@ void BuildMenuScene(engine::Scene&) {
         if (settingsObject) settingsObject->SetActive(false);
     });
     settingsPanel->SetActive(false);
-    PictureButton(canvas, "SettingsButton", "Textures/UI/button_settings", {840, 440}, {150, 150}, [settingsObject, menuHandle] {
-        if (settingsObject) settingsObject->SetActive(true);
-        if (menuHandle) menuHandle->PlayPickSound();
-    });
+    engine::Button* settingsButton =
+        PictureButton(canvas, "SettingsButton", "Textures/UI/button_settings", {840, 440}, {150, 150}, [settingsObject, menuHandle] {
+            if (settingsObject) settingsObject->SetActive(true);
+            if (menuHandle) menuHandle->PlayPickSound();
+        });
+    KeepToScreen(settingsButton->gameObject(), {1, 1});
 
     // The loading panel, shown by Play while the level loads.
     GameObject* loading = Rect(canvas, "LoadingPanel", {0, 0}, {1920, 1080});

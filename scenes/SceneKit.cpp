@@ -1,6 +1,7 @@
 #include "scenes/SceneKit.h"
 
 #include "engine/io/Resources.h"
+#include "engine/ui/ScreenFit.h"
 
 namespace scenes {
 
@@ -47,6 +48,12 @@ engine::Button* TextButton(GameObject* parent, const std::string& name, const st
     engine::Button* button = PictureButton(parent, name, spritePath, position, size, std::move(onClick));
     Label(button->gameObject(), "Label", text, fontSize, {0, 0}, {size.x - 30, size.y - 20}, labelColor);
     return button;
+}
+
+void KeepToScreen(GameObject* object, Vector2 corner) {
+    auto* anchor = object->AddComponent<engine::ScreenAnchor>();
+    anchor->corner = corner;
+    anchor->KeepCanvasPlace();
 }
 
 engine::AnimationCurve Curve(engine::AnimProperty property, std::initializer_list<engine::Keyframe> keys) {

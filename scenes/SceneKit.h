@@ -37,6 +37,10 @@ engine::Button* TextButton(GameObject* parent, const std::string& name, const st
                            Vector2 size, const std::string& text, int fontSize, std::function<void()> onClick = {},
                            engine::Color labelColor = engine::Color::White());
 
+// Keeps the object at its place relative to a corner or edge of the screen (-1, 0 or 1 on each
+// axis), not of the canvas, on screens of other proportions.
+void KeepToScreen(GameObject* object, Vector2 corner);
+
 // Animation data.
 engine::AnimationCurve Curve(engine::AnimProperty property, std::initializer_list<engine::Keyframe> keys);
 engine::AnimationClipRef Clip(const std::string& name, float length, bool loop, std::initializer_list<engine::AnimationCurve> curves,

@@ -80,7 +80,7 @@ engine::PrefabRef BalloonPrefab() {
 
 engine::PrefabRef MenuButtonPrefab() {
     static engine::PrefabRef prefab = engine::MakePrefab("MenuButton", [](GameObject& root) {
-        root.transform()->SetSize({460, 460});
+        root.transform()->SetSize({600, 600});
         root.AddComponent<engine::Image>();
         auto* controller = root.AddComponent<MenuButtonController>();
         auto* button = root.AddComponent<engine::Button>();
@@ -88,7 +88,7 @@ engine::PrefabRef MenuButtonPrefab() {
         button->onClick.AddListener([handle] {
             if (handle) handle->PlayWhithCheck();
         });
-        controller->PackButtonText = Label(&root, "PackButtonText", "", 60, {0, -180}, {420, 90}, {0.25f, 0.2f, 0.35f, 1});
+        controller->PackButtonText = Label(&root, "PackButtonText", "", 60, {0, -235}, {540, 100}, {0.25f, 0.2f, 0.35f, 1});
     });
     return prefab;
 }

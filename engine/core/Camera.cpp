@@ -21,6 +21,11 @@ Rect Camera::canvasOnScreen() const {
     return {(Screen::width() - w) * 0.5f, (Screen::height() - h) * 0.5f, w, h};
 }
 
+Vector2 Camera::visibleWorldSize() const {
+    const float s = scale();
+    return {Screen::width() / s, Screen::height() / s};
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     float s = scale();
     return {Screen::width() * 0.5f + world.x * s, Screen::height() * 0.5f - world.y * s, world.z};

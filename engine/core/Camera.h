@@ -18,6 +18,9 @@ public:
     float scale() const;
     // The canvas rectangle in screen pixels (left, top, width, height).
     Rect canvasOnScreen() const;
+    // The whole screen in world units: the canvas and, on a screen of other proportions, the
+    // band beyond it on two sides. Centred on the world origin.
+    Vector2 visibleWorldSize() const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // z of the result is z of the input: the canvas is flat.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;

@@ -13,7 +13,16 @@ namespace engine {
 
 namespace {
 
+// Whether a component of the object clips its children away from the point.
+bool HidesChildrenAt(const GameObject* o, Vector2 world) {
+    for (auto& c : o->components())
+        if (auto* clip = dynamic_cast<const HitClip*>(c.get()); clip && clip->HidesChildrenAt(world)) return true;
+    return false;
+}
+
 // Draw order: the object, then its children in sibling order; the last hit is the topmost.
+// What a clipping object does not show cannot be hit: outside its rectangle none of its
+// descendants is looked at.
 void CollectHit(GameObject* o, Vector2 world, GameObject*& topmost) {
     if (!o->activeInHierarchy() || o->pendingDestroy()) return;
     for (auto& c : o->components()) {
@@ -23,6 +32,7 @@ void CollectHit(GameObject* o, Vector2 world, GameObject*& topmost) {
             break;
         }
     }
+    if (HidesChildrenAt(o, world)) return;
     for (auto& child : o->children()) CollectHit(child.get(), world, topmost);
 }
 

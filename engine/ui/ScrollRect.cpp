@@ -55,6 +55,23 @@ float ScrollRect::horizontalNormalizedPosition() const {
     return (viewLeft - left) / overflow;
 }
 
+bool ScrollRect::HidesChildrenAt(Vector2 world) const {
+    if (!isActiveAndEnabled()) return false;
+    const Transform* t = transform();
+    const Vector3 local = t->InverseTransformPoint({world.x, world.y, t->position().z});
+    return !t->rect().Contains(local.xy());
+}
+
+float ScrollRect::RestingNormalizedPosition() const {
+    const float now = horizontalNormalizedPosition();
+    const float overflow = ContentOverflow();
+    if (!inertia || overflow <= 0 || decelerationRate <= 0 || decelerationRate >= 1) return now;
+    // v(t) = v0 * rate^t runs out after v0 / -ln(rate) units; the content moving right shows
+    // less of its right end.
+    const float travel = _velocity.x / -std::log(decelerationRate);
+    return now - travel / overflow;
+}
+
 void ScrollRect::SetContentX(float x) {
     Transform* c = content.Get();
     if (!c) return;
@@ -115,6 +132,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
         _dragStartPointer = local;
         _dragStartContentX = ContentLeft();
         _easing = false;
+        onBeginDrag.Invoke();
     }
     const float viewLeft = transform()->rect().xMin();
     const float viewWidth = transform()->rect().width;
@@ -129,7 +147,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnPointerUp(PointerEventData& e) {
     if (_dragging && e.pointerId != _dragPointer) return;
+    const bool wasDragging = _dragging;
     _dragging = false;
+    if (wasDragging) onEndDrag.Invoke();
 }
 
 void ScrollRect::LateUpdate() {

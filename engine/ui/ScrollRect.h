@@ -3,29 +3,39 @@
 // normalised position is 0 with the content's left end shown and 1 with its right end shown.
 // Dragging moves the content and leaves it gliding with inertia; a position outside 0..1 (set by
 // code or dragged past an end) eases back inside, as a scroll view does. Every change of the
-// position raises onValueChanged.
+// position raises onValueChanged; a drag raises onBeginDrag when it starts and onEndDrag when
+// its pointer lets go. The view clips its content: outside its rectangle the content is neither
+// drawn nor hit.
 #include "engine/core/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/input/HitTarget.h"
 
 namespace engine {
 
 class Transform;
 
-class ScrollRect : public Component {
+class ScrollRect : public Component, public HitClip {
 public:
     Handle<Transform> content;
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept after one second
     float elasticity = 0.1f;          // seconds to ease back inside
     Event<Vector2> onValueChanged;
+    Event<> onBeginDrag;
+    Event<> onEndDrag;
 
     float horizontalNormalizedPosition() const;
     void SetHorizontalNormalizedPosition(float value);
     Vector2 velocity() const { return _velocity; }
+    // Where the view would come to rest if its present glide ran out (the position itself when
+    // it does not glide); not clamped to 0..1.
+    float RestingNormalizedPosition() const;
     bool dragging() const { return _dragging; }
     // Dragged, gliding, easing back, or standing outside its range (it is about to ease back).
     bool NeedsFrames() const override;
+    // Enabled, and the point outside the viewport.
+    bool HidesChildrenAt(Vector2 world) const override;
 
 protected:
     void OnPointerDown(PointerEventData& e) override;

@@ -40,7 +40,6 @@ struct Screen2D {
         world.Load(0);
         EXPECT_TRUE(target.Open(w, h));
         target.renderer()->Install();
-        target.renderer()->letterboxColor = Color::Black();
         target.renderer()->backgroundColor = Color::White();
     }
     uint32_t At(int x, int y) const { return target.PixelAt(x, y); }
@@ -86,6 +85,10 @@ bool Dark(uint32_t p) { return (p >> 16) < 0x80 && ((p >> 8) & 0xff) < 0x80 && (
 TEST(SceneRendererTest, AfterAResizeTheCanvasFillsTheWindowWithItsProportionsKept) {
     Screen2D s;
     Box(nullptr, "Canvas", {0, 0}, {1920, 1080}, {1, 0, 0, 1});
+    // A band reaching far beyond the canvas on every side, behind nothing: it shows wherever the
+    // screen goes past the canvas.
+    Image* beyond = Box(nullptr, "Beyond", {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    beyond->transform()->SetAsFirstSibling();
     s.Frame();
     EXPECT_EQ(Bounds(s.target, kRed).w, 640);
     EXPECT_EQ(Bounds(s.target, kRed).h, 360);
@@ -103,12 +106,14 @@ TEST(SceneRendererTest, AfterAResizeTheCanvasFillsTheWindowWithItsProportionsKep
         EXPECT_EQ(red.y, c.canvas.y) << c.w << "x" << c.h;
         EXPECT_EQ(red.w, c.canvas.w) << c.w << "x" << c.h;
         EXPECT_EQ(red.h, c.canvas.h) << c.w << "x" << c.h;
-        // The bars keep the letterbox colour.
+        // No bars: beyond the canvas the scene is drawn as well.
         if (c.canvas.y > 0) {
-            EXPECT_EQ(s.At(c.w / 2, c.canvas.y - 1), kBlack);
+            EXPECT_EQ(s.At(c.w / 2, c.canvas.y - 1), kBlue);
+            EXPECT_EQ(s.At(c.w / 2, 0), kBlue);
         }
         if (c.canvas.x > 0) {
-            EXPECT_EQ(s.At(c.canvas.x - 1, c.h / 2), kBlack);
+            EXPECT_EQ(s.At(c.canvas.x - 1, c.h / 2), kBlue);
+            EXPECT_EQ(s.At(0, c.h / 2), kBlue);
         }
     }
 }
@@ -338,7 +343,7 @@ TEST(SceneRendererTest, AScrollViewShowsItsContentOnlyInsideItself) {
 
 TEST(SceneRendererTest, GuiCommandsAreDrawnLastInScreenPixels) {
     Screen2D s(400, 300);
-    Box(nullptr, "Cover", {0, 0}, {1920, 1080}, {0, 0, 1, 1});
+    Box(nullptr, "Cover", {0, 0}, {4000, 4000}, {0, 0, 1, 1});  // the whole screen, beyond the canvas too
     auto texture = Resources::LoadSprite("Textures/UI/panel");
     ASSERT_TRUE(texture);
     s.Frame();
@@ -349,7 +354,7 @@ TEST(SceneRendererTest, GuiCommandsAreDrawnLastInScreenPixels) {
     GUI::Label({200, 0, 200, 30}, "GUI", style);
     s.target.renderer()->DrawGui();
     EXPECT_GT(Count(s.target, {10, 20, 50, 40}, [](uint32_t p) { return p != kBlue; }), 500);
-    EXPECT_EQ(Count(s.target, {0, 70, 400, 230}, [](uint32_t p) { return p != kBlue && p != kBlack; }), 0);
+    EXPECT_EQ(Count(s.target, {0, 70, 400, 230}, [](uint32_t p) { return p != kBlue; }), 0);
     EXPECT_GT(Count(s.target, {200, 0, 200, 30}, Reddish), 10);
 }
 

@@ -65,6 +65,14 @@ struct Target : Component, HitTarget {
     }
 };
 
+// What a scroll view is to the ray cast: it hides its children outside its own rectangle.
+struct Clips : Component, HitClip {
+    bool HidesChildrenAt(Vector2 world) const override {
+        Vector3 local = transform()->InverseTransformPoint({world.x, world.y, 0});
+        return enabled() && !transform()->rect().Contains(local.xy());
+    }
+};
+
 // A hittable picture at a world point.
 GameObject* Box(const std::string& name, Vector2 at, Vector2 size = {200, 200}, GameObject* parent = nullptr) {
     GameObject* o = GameObject::Create(name, parent);
@@ -324,4 +332,26 @@ TEST_F(EventSystemTest, ANewlyLoadedSceneHasStartedBeforeAnyPointerReachesIt) {
     Box("Late", {400, 0})->AddComponent<Publishes>();
     test::Tap(world, {400, 0});
     EXPECT_EQ(g_log, (Events{"down Item 0,0", "up Item 0,0", "down Late 400,0", "up Late 400,0"}));
+
+// A view that clips its content shows it only inside its own rectangle, so only there can the
+// content be hit; a press beside the view reaches what lies under it instead. The view itself,
+// and what stands outside the view, are hit as before.
+TEST_F(EventSystemTest, APressOutsideAClippingViewNeverReachesItsContent) {
+    GameObject* under = Box("Under", {0, 0}, {1600, 900});
+    under->AddComponent<Presses>();
+    GameObject* view = Box("View", {0, 0}, {600, 300});
+    auto* clip = view->AddComponent<Clips>();
+    GameObject* content = GameObject::Create("Content", view);
+    content->transform()->SetSize({1400, 300});
+    GameObject* card = Box("Card", {350, 0}, {300, 300}, content);  // half of it beyond the view's right edge
+    card->AddComponent<Presses>();
+    world.Step();
+
+    test::Tap(world, {260, 0});  // on the card, inside the view
+    test::Tap(world, {320, 0});  // on the card, just beyond the view's edge
+    test::Tap(world, {320, 140});
+    clip->SetEnabled(false);  // a view that does not clip
+    test::Tap(world, {320, 0});
+    EXPECT_EQ(g_log, (Events{"down Card 260,0", "up Card 260,0", "down Under 320,0", "up Under 320,0", "down Under 320,140",
+                             "up Under 320,140", "down Card 320,0", "up Card 320,0"}));
 }

@@ -81,6 +81,7 @@ TEST(MenuScrollControllerTest, ScrollRoundsHalfToEvenClampsAndAlwaysClicks) {
         s.menuScrollRect->SetHorizontalNormalizedPosition(c.from);
         int clicks = Clicks();
         s.Scroll(c.offset);
+        w.world.StepSeconds(s.glideTime);
         EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), c.to, 1e-5) << c.from << " " << c.offset;
         EXPECT_EQ(Clicks(), clicks + 1);
     }
@@ -127,7 +128,7 @@ TEST(MenuScrollControllerTest, TheArrowsStepTheViewAndATapStartsThatButtonsPack)
     MenuScrollController& s = Carousel();
     ASSERT_TRUE(s.RightArrowButton->activeSelf());
     test::Tap(w.world, s.RightArrowButton->transform()->position().xy(), 2);
-    w.world.Step();
+    w.world.StepSeconds(s.glideTime);
     EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), 0.5f, 1e-4);
     EXPECT_TRUE(s.LeftArrowButton->activeSelf()) << "the view's change shows the left arrow";
     Transform* fruits = s.contentTransform->GetChild(1);
@@ -135,4 +136,70 @@ TEST(MenuScrollControllerTest, TheArrowsStepTheViewAndATapStartsThatButtonsPack)
     EXPECT_EQ(MainMenuController::globalPackName, "Fruits");
     w.world.Step();
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
+}
+
+// An arrow glides the row: on its way during the quarter second, on the cell's exact value at
+// its end; a second tap during the glide goes one cell further.
+TEST(MenuScrollControllerTest, AStepGlidesToItsCellAndQuickStepsAddUp) {
+    test::GameWorld w;
+    MenuScrollController& s = CarouselWithCells(w, 2);  // five cells, a step of 0.25
+    s.menuScrollRect->SetHorizontalNormalizedPosition(0);
+    s.Scroll(1);
+    w.world.Step(6);
+    const float midway = s.menuScrollRect->horizontalNormalizedPosition();
+    EXPECT_GT(midway, 0.02f);
+    EXPECT_LT(midway, 0.25f);
+    s.Scroll(1);
+    w.world.StepSeconds(s.glideTime - 1.0 / 60);
+    EXPECT_LT(s.menuScrollRect->horizontalNormalizedPosition(), 0.5f);
+    w.world.Step();
+    EXPECT_FLOAT_EQ(s.menuScrollRect->horizontalNormalizedPosition(), 0.5f);
+    EXPECT_FALSE(s.gliding());
+}
+
+// A drag let go between two cards settles on the one nearest to where it would come to rest.
+TEST(MenuScrollControllerTest, ADragEndingBetweenCardsSettlesOnTheNearest) {
+    test::GameWorld w;
+    w.EnterMenu();
+    MenuScrollController& s = Carousel();
+    EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), 0.0f, 1e-5) << "the row opens at its left end";
+    Transform* view = s.menuScrollRect->transform();
+    const Vector2 at = view->position().xy();
+    const float cell = s.contentTransform->GetChild(1)->position().x - s.contentTransform->GetChild(0)->position().x;
+    // Dragged, then held still before letting go, so the drag leaves no glide.
+    auto dragAndHold = [&](float cells) {
+        const Vector2 to{at.x - cells * cell, at.y};
+        test::Press(w.world, at);
+        for (int i = 1; i <= 30; ++i) test::MoveTo(w.world, at + (to - at) * (static_cast<float>(i) / 30));
+        for (int i = 0; i < 40; ++i) test::MoveTo(w.world, to);
+        test::Release(w.world, to);
+        w.world.StepSeconds(1);
+    };
+    dragAndHold(0.4f);
+    EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), 0.0f, 1e-5);
+    dragAndHold(0.6f);
+    EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), s.normalizePosition(), 1e-5);
+    EXPECT_TRUE(MainMenuController::globalPackName.empty()) << "a drag starts no pack";
+}
+
+// Only what the carousel shows takes a tap: a press just beside the view, on a card that
+// reaches past the view's edge, starts nothing.
+TEST(MenuScrollControllerTest, APressJustOutsideTheVisibleAreaStartsNoPack) {
+    test::GameWorld w;
+    Preferences::SetInt("soundMode", 0);
+    w.EnterMenu();
+    MenuScrollController& s = Carousel();
+    Transform* view = s.menuScrollRect->transform();
+    Transform* second = s.contentTransform->GetChild(1);
+    // The view narrowed so that its right edge cuts the second card in two.
+    const float edge = second->position().x;
+    view->SetSize({2 * (edge - view->position().x), view->size().y});
+    w.world.Step();
+    const float y = second->position().y;
+    const std::string pack = s.gameButtonsParams()[1].PackName;
+    test::Tap(w.world, {edge + 20, y}, 2);
+    w.world.Step();
+    EXPECT_TRUE(MainMenuController::globalPackName.empty());
+    test::Tap(w.world, {edge - 20, y}, 2);  // the menu goes with this tap
+    EXPECT_EQ(MainMenuController::globalPackName, pack);
 }

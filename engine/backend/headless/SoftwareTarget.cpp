@@ -35,13 +35,12 @@ bool SoftwareTarget::Resize(int width, int height, std::string* error) {
     // The scene renderer keeps its settings and hooks across the new target.
     SceneRenderer* old = _scene.get();
     if (!old) return Open(width, height, error);
-    Color letterbox = old->letterboxColor, background = old->backgroundColor;
+    Color background = old->backgroundColor;
     bool capture = old->captureFrames;
     auto present = old->present;
     const bool installed = old->installed();
     if (!Open(width, height, error)) return false;
     if (installed) _scene->Install();
-    _scene->letterboxColor = letterbox;
     _scene->backgroundColor = background;
     _scene->captureFrames = capture;
     _scene->present = present;

@@ -404,18 +404,13 @@ void SceneRenderer::DrawScene() {
     ++_frame;
     _stats = {};
     SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, Byte(letterboxColor.r), Byte(letterboxColor.g), Byte(letterboxColor.b), 255);
-    SDL_RenderClear(_renderer);
-    const Rect canvas = Camera::main().canvasOnScreen();
-    const int x0 = static_cast<int>(std::lround(canvas.x)), y0 = static_cast<int>(std::lround(canvas.y));
-    const int x1 = static_cast<int>(std::lround(canvas.xMax())), y1 = static_cast<int>(std::lround(canvas.yMax()));
-    SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_SetRenderDrawColor(_renderer, Byte(backgroundColor.r), Byte(backgroundColor.g), Byte(backgroundColor.b), 255);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(_renderer, &clip);
-    // What lies beyond the canvas is letterbox.
-    SDL_RenderSetClipRect(_renderer, &clip);
-    _clips.assign(1, {clip.x, clip.y, clip.w, clip.h});
+    SDL_RenderClear(_renderer);
+    // The whole screen is drawn on, beyond the canvas too: the scene decides what shows there.
+    int screenW = 0, screenH = 0;
+    SDL_GetRendererOutputSize(_renderer, &screenW, &screenH);
+    _clips.assign(1, {0, 0, screenW, screenH});
     World& world = World::Get();
     for (Scene* scene : {world.activeScene(), world.keptScene()}) {
         if (!scene) continue;

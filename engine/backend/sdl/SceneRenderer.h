@@ -2,9 +2,10 @@
 // SceneRenderer draws the engine's world with an SDL renderer: the shown scene and then the kept
 // objects' scene (kept objects on top), each tree in hierarchy order (later siblings on top;
 // inactive objects and disabled graphics skipped), then the immediate-mode GUI commands in screen
-// pixels. The 1920 x 1080 canvas is scaled uniformly and centred by the main camera; the bars
-// around it show the letterbox colour. A scroll view shows its content only inside its own
-// rectangle.
+// pixels. The 1920 x 1080 canvas is scaled uniformly and centred by the main camera; on a screen
+// of other proportions what the scene has beyond the canvas shows too (a background stretched
+// over the whole screen), over the background colour: there are no bars. A scroll view shows its
+// content only inside its own rectangle.
 //
 // It keeps the renderer's textures: one per picture (keyed by the Texture's identity), SVG
 // pictures rasterised again at the size they are drawn so they stay sharp (while a size keeps
@@ -43,7 +44,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    Color letterboxColor = Color::Black();
+    // Under the whole scene, on the whole screen.
     Color backgroundColor{0.08f, 0.08f, 0.1f, 1};
     // Called in the Present phase (the window presents; a surface has nothing to do).
     std::function<void()> present;
