@@ -2,6 +2,7 @@
 #include "app/Loader.h"
 #include "app/ProjectPlugisnsParametersController.h"
 #include "diagnostics/FPSDisplay.h"
+#include "diagnostics/LogScroll.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/ui/ScrollRect.h"
 #include "scenes/GameScene.h"
@@ -19,13 +20,28 @@ void LogWindow() {
     panel->color = {1, 1, 1, 0.85f};
     panel->raycastTarget = false;  // the game under the window stays playable while a tester reads
     window->_scroll = scrollObject->AddComponent<engine::ScrollRect>();
+    // The whole log; what is drawn is the screenful of it that LogScroll puts into "Shown".
     engine::Text* text = Label(scrollObject, "Main", "", 26, {0, 0}, {1760, 880}, engine::Color::Black(),
                                engine::TextAnchor::LowerLeft);
     text->richText = true;
+    text->shrinkToFit = false;
+    text->SetEnabled(false);
+    engine::Text* shown = Label(text->gameObject(), "Shown", "", 26, {0, 0}, {1760, 880}, engine::Color::Black(),
+                                engine::TextAnchor::LowerLeft);
+    shown->wrap = false;  // one log line, one line on the screen: the count of lines in view holds
+    shown->shrinkToFit = false;
     window->_scroll->content = text->transform();
     window->_main = text;
-    window->_clear = TextButton(root, "Clear", "Textures/UI/button_wide", {-780, 470}, {260, 100}, "clear", 40);
-    window->_hide = TextButton(root, "Hide", "Textures/UI/button_wide", {-500, 470}, {260, 100}, "hide", 40);
+    auto* scroll = root->AddComponent<LogScroll>();
+    scroll->source = text;
+    scroll->shown = shown;
+    scroll->area = scrollObject->transform();
+    scroll->lineHeight = 26 * 1.2f;
+    scroll->visibleLines = static_cast<int>(880 / scroll->lineHeight);
+    // Top middle: clear of the menu's and the level's buttons (home and restart on the left, the
+    // settings on the right, the gate's close button below).
+    window->_clear = TextButton(root, "Clear", "Textures/UI/button_wide", {330, 490}, {260, 100}, "clear", 40);
+    window->_hide = TextButton(root, "Hide", "Textures/UI/button_wide", {610, 490}, {260, 100}, "hide", 40);
 }
 }  // namespace
 

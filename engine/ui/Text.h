@@ -1,6 +1,6 @@
 #pragma once
 // Text draws a string in its object's rectangle: font size in canvas units, colour, alignment,
-// wrapping inside the rectangle, and <color=#rrggbbaa>...</color> rich text. The rendered text
+// wrapping between words inside the rectangle, a smaller size when it does not fit, and <color=#rrggbbaa>...</color> rich text. The rendered text
 // is cached by the renderer until the text, size or colour change.
 #include <string>
 
@@ -19,8 +19,11 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool richText = true;
     bool wrap = true;
-    // Shrinks the drawn size so the text fits its rectangle (never grows it).
+    // Shrinks the drawn size so the text fits its rectangle (never grows it), as small as needed.
     bool bestFit = false;
+    // A word wider than the line or a text taller than the rectangle is drawn smaller, down to
+    // 60 % of fontSize. Off for a text that is meant to run long (a log in a scroll view).
+    bool shrinkToFit = true;
     Color outlineColor = Color::Clear();
 };
 

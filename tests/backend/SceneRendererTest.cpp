@@ -375,6 +375,7 @@ TEST(SceneRendererTest, OutlinesAndVeryLongTextsAreDrawnToo) {
     text->color = Color::Black();
     text->fontSize = 30;
     text->alignment = TextAnchor::LowerLeft;
+    text->shrinkToFit = false;  // a log runs long on purpose
     text->text.clear();
     for (int i = 0; i < 400; ++i) text->text += "line " + std::to_string(i) + "\n";
     text->text += "<color=#ff0000ff>the last line</color>";

@@ -2,7 +2,10 @@
 
 #include <regex>
 
+#include "diagnostics/LogScroll.h"
 #include "diagnostics/TestWindow.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "scenes/GameScene.h"
 #include "engine/core/Transform.h"
 #include "engine/device/EnUs.h"
@@ -101,4 +104,58 @@ TEST(TestWindowWithoutWindowTest, LinesBeforeTheWindowExistsAreDropped) {
     scenes::SetStartOptions(options);
     w.Launch();
     EXPECT_EQ(TestWindow::instance()->_main->text.find("before the window"), std::string::npos);
+}
+
+// A drag over the shown window, where the game takes nothing, scrolls the log: every one of its
+// lines can be brought into view, with its colour, and new lines leave a scrolled view alone.
+TEST_F(TestWindowTest, ADragScrollsTheLogSoEveryLineCanBeRead) {
+    for (int i = 0; i < 199; ++i) Log::Info("line " + std::to_string(i));
+    window->ClickHide();
+    w.world.Step();
+    auto* scroll = window->GetComponent<LogScroll>();
+    ASSERT_NE(scroll, nullptr);
+    const std::string& shown = scroll->shown->text;
+    EXPECT_NE(shown.find("line 198"), std::string::npos);
+    EXPECT_EQ(shown.find("line 0\n"), std::string::npos);
+
+    // Pulling down brings older lines; far enough, the very first. The drags run over the top of
+    // the window, where the menu under it takes no pointers.
+    const Vector2 top{-400, 390}, low{-400, 240};
+    for (int i = 0; i < 200 && shown.find("line 0\n") == std::string::npos; ++i) test::Drag(w.world, top, low, 6, 3);
+    EXPECT_NE(shown.find("line 0\n"), std::string::npos);
+    EXPECT_EQ(shown.find("line 198"), std::string::npos);
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t p = shown.find(what); p != std::string::npos; p = shown.find(what, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<color="), count("</color>")) << "a line shown from the middle of a colour keeps its colour";
+
+    // New lines do not move a view that was scrolled back.
+    const std::string before = shown;
+    Log::Info("line 199");  // the 200th: the window keeps every line
+    w.world.Step();
+    EXPECT_EQ(shown, before);
+
+    // Pushing up returns to the newest lines.
+    for (int i = 0; i < 200 && scroll->linesBack() > 0; ++i) test::Drag(w.world, low, top, 6, 3);
+    EXPECT_EQ(scroll->linesBack(), 0);
+    EXPECT_NE(shown.find("line 199"), std::string::npos);
+}
+
+// The window's buttons never stand over a button of the menu or of a level.
+TEST_F(TestWindowTest, ItsButtonsStandClearOfEveryButtonOfTheMenuAndTheLevel) {
+    const Rect mine[] = {window->_clear->transform()->worldRect(), window->_hide->transform()->worldRect()};
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    for (int scene : {1, 2}) {
+        if (scene == 1) w.EnterMenu(); else w.EnterLevel();
+        for (auto* c : World::Get().components()) {
+            auto* button = dynamic_cast<Button*>(c);
+            if (!button || button == window->_clear.Get() || button == window->_hide.Get()) continue;
+            for (const Rect& r : mine)
+                EXPECT_FALSE(overlaps(r, button->transform()->worldRect())) << button->gameObject()->name() << " in scene " << scene;
+        }
+    }
 }

@@ -332,6 +332,7 @@ TEST_F(EventSystemTest, ANewlyLoadedSceneHasStartedBeforeAnyPointerReachesIt) {
     Box("Late", {400, 0})->AddComponent<Publishes>();
     test::Tap(world, {400, 0});
     EXPECT_EQ(g_log, (Events{"down Item 0,0", "up Item 0,0", "down Late 400,0", "up Late 400,0"}));
+}
 
 // A view that clips its content shows it only inside its own rectangle, so only there can the
 // content be hit; a press beside the view reaches what lies under it instead. The view itself,

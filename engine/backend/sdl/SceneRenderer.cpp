@@ -350,6 +350,7 @@ void SceneRenderer::DrawText(const Text& text) {
     look.richText = text.richText;
     look.wrap = text.wrap;
     look.bestFit = text.bestFit;
+    look.shrinkToFit = text.shrinkToFit;
     look.minPixelSize = std::max(1, static_cast<int>(std::lround(4 * s)));
     look.outlineColor = text.outlineColor;
     const std::string key = std::to_string(text.slot()) + ":" + std::to_string(text.generation());

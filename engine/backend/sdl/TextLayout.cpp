@@ -93,28 +93,19 @@ void Compose(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
     if (s != src) SDL_FreeSurface(s);
 }
 
-struct Laid {
-    std::vector<TextLine> lines;
-    int width = 0, height = 0;
-    int lineSkip = 0;
-};
-
-Laid LayOut(Fonts& fonts, const std::string& plain, bool bold, int size, int width) {
-    Laid laid;
-    TTF_Font* font = fonts.Get(bold, size);
-    if (!font) return laid;
-    laid.lines = TextLayout::Lines(fonts, plain, bold, size, width);
-    laid.lineSkip = TTF_FontLineSkip(font);
-    for (auto& l : laid.lines) laid.width = std::max(laid.width, l.width);
-    if (!laid.lines.empty())
-        laid.height = laid.lineSkip * static_cast<int>(laid.lines.size() - 1) + TTF_FontHeight(font);
-    return laid;
+// The number of bytes that `chars` UTF-8 characters from s[i] take.
+size_t BytesOfChars(const std::string& s, size_t i, int chars) {
+    size_t at = i;
+    for (int n = 0; n < chars && at < s.size(); ++n) at += CharLength(s, at);
+    return at - i;
 }
 
 }  // namespace
 
-std::vector<TextLine> TextLayout::Lines(Fonts& fonts, const std::string& plain, bool bold, int pixelSize, int width) {
+std::vector<TextLine> TextLayout::Lines(Fonts& fonts, const std::string& plain, bool bold, int pixelSize, int width,
+                                        bool breakWords, bool* wordBroken) {
     std::vector<TextLine> lines;
+    if (wordBroken) *wordBroken = false;
     TTF_Font* font = fonts.Get(bold, pixelSize);
     if (!font) return lines;
     auto finish = [&](size_t b, size_t e) {
@@ -128,45 +119,126 @@ std::vector<TextLine> TextLayout::Lines(Fonts& fonts, const std::string& plain, 
         if (width <= 0) {
             finish(paragraph, stop);
         } else {
-            size_t lineBegin = paragraph, pos = paragraph;
-            while (pos < stop) {
-                // The next word with the spaces before it.
-                size_t wordBegin = pos;
-                while (wordBegin < stop && plain[wordBegin] == ' ') ++wordBegin;
-                size_t wordEnd = wordBegin;
-                while (wordEnd < stop && plain[wordEnd] != ' ') ++wordEnd;
-                if (wordBegin == wordEnd) break;  // only spaces left
-                if (Measure(font, plain, lineBegin, wordEnd) <= width) {
-                    pos = wordEnd;
-                    continue;
+            // The paragraph on its own, so each measurement stops at its end.
+            const std::string text = plain.substr(paragraph, stop - paragraph);
+            size_t lineBegin = 0;
+            for (;;) {
+                int extent = 0, count = 0;
+                if (TTF_MeasureUTF8(font, text.c_str() + lineBegin, width, &extent, &count) != 0) count = 0;
+                const size_t fitEnd = lineBegin + BytesOfChars(text, lineBegin, count);
+                if (fitEnd >= text.size()) {
+                    finish(paragraph + lineBegin, stop);
+                    break;
                 }
-                if (pos > lineBegin) {
-                    // The word goes to a new line; the spaces before it are dropped.
-                    finish(lineBegin, pos);
-                    lineBegin = pos = wordBegin;
-                    if (Measure(font, plain, lineBegin, wordEnd) <= width) {
-                        pos = wordEnd;
-                        continue;
+                size_t cut = 0;
+                if (text[fitEnd] == ' ' && fitEnd > lineBegin) {
+                    cut = fitEnd;  // the line ends exactly with a word
+                } else {
+                    // The last space on the line that follows a word.
+                    for (size_t q = fitEnd; q > lineBegin + 1; --q)
+                        if (text[q - 1] == ' ' && text[q - 2] != ' ') {
+                            cut = q - 1;
+                            break;
+                        }
+                    if (cut == 0) {
+                        // One word wider than the whole line.
+                        if (breakWords) {
+                            cut = fitEnd > lineBegin ? fitEnd : lineBegin + CharLength(text, lineBegin);
+                            if (wordBroken) *wordBroken = true;
+                        } else {
+                            cut = text.find(' ', fitEnd);
+                            if (cut == std::string::npos) cut = text.size();
+                        }
                     }
                 }
-                // A word wider than a whole line: broken between letters.
-                size_t cut = lineBegin;
-                while (cut < wordEnd) {
-                    size_t next = cut + CharLength(plain, cut);
-                    if (cut > lineBegin && Measure(font, plain, lineBegin, next) > width) {
-                        finish(lineBegin, cut);
-                        lineBegin = cut;
-                    }
-                    cut = next;
-                }
-                pos = wordEnd;
+                finish(paragraph + lineBegin, paragraph + cut);
+                // The spaces where the line broke are dropped.
+                lineBegin = cut;
+                while (lineBegin < text.size() && text[lineBegin] == ' ') ++lineBegin;
+                if (lineBegin >= text.size()) break;
             }
-            finish(lineBegin, pos > lineBegin ? pos : lineBegin);
         }
         if (stop >= plain.size()) break;
         paragraph = stop + 1;
     }
     return lines;
+}
+
+namespace {
+
+struct Laid {
+    std::vector<TextLine> lines;
+    int width = 0, height = 0;
+    int lineSkip = 0;
+    bool wordBroken = false;
+};
+
+Laid LayOut(Fonts& fonts, const std::string& plain, bool bold, int size, int width, bool breakWords) {
+    Laid laid;
+    TTF_Font* font = fonts.Get(bold, size);
+    if (!font) return laid;
+    laid.lines = TextLayout::Lines(fonts, plain, bold, size, width, breakWords, &laid.wordBroken);
+    laid.lineSkip = TTF_FontLineSkip(font);
+    for (auto& l : laid.lines) laid.width = std::max(laid.width, l.width);
+    if (!laid.lines.empty())
+        laid.height = laid.lineSkip * static_cast<int>(laid.lines.size() - 1) + TTF_FontHeight(font);
+    return laid;
+}
+
+struct Chosen {
+    int size = 0;
+    Laid laid;
+};
+
+Chosen Choose(Fonts& fonts, const std::string& plain, const TextLook& look, int rectWidth, int rectHeight) {
+    const int wrapWidth = look.wrap ? rectWidth : 0;
+    auto fits = [&](const Laid& l) { return l.height <= rectHeight && l.width <= rectWidth; };
+    int size = look.pixelSize;
+    if (look.bestFit) {
+        Laid laid = LayOut(fonts, plain, look.bold, size, wrapWidth, false);
+        if (laid.lines.empty() || fits(laid)) return {size, std::move(laid)};
+        // The largest size that fits; the smallest allowed if none does.
+        int lo = std::max(1, std::min(look.minPixelSize, size)), hi = size - 1;
+        int best = lo;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            if (fits(LayOut(fonts, plain, look.bold, mid, wrapWidth, false))) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        Laid at = LayOut(fonts, plain, look.bold, best, wrapWidth, false);
+        if (!fits(at)) at = LayOut(fonts, plain, look.bold, best, wrapWidth, true);
+        return {best, std::move(at)};
+    }
+    if (!look.shrinkToFit) return {size, LayOut(fonts, plain, look.bold, size, wrapWidth, true)};
+    // A pixel smaller at a time, down to 60 % of the size asked, until every word and every line
+    // has room.
+    const int floor = std::max(1, static_cast<int>(std::ceil(size * 0.6)));
+    for (;; --size) {
+        Laid laid = LayOut(fonts, plain, look.bold, size, wrapWidth, false);
+        if (laid.lines.empty() || fits(laid)) return {size, std::move(laid)};
+        if (size <= floor) break;
+    }
+    // Still too big at the floor: a word breaks between letters rather than leave the rectangle.
+    return {size, LayOut(fonts, plain, look.bold, size, wrapWidth, true)};
+}
+
+}  // namespace
+
+std::string TextLayout::Plain(std::string_view text, const TextLook& look) {
+    std::string plain;
+    for (auto& run : RichText::Parse(text, look.color, look.richText)) plain += run.text;
+    for (char& c : plain)
+        if (c == '\t' || c == '\r') c = ' ';
+    return plain;
+}
+
+TextFit TextLayout::Fit(Fonts& fonts, const std::string& plain, const TextLook& look, int rectWidth, int rectHeight) {
+    Chosen chosen = Choose(fonts, plain, look, rectWidth, rectHeight);
+    return {chosen.size, std::move(chosen.laid.lines), chosen.laid.width, chosen.laid.height, chosen.laid.wordBroken};
 }
 
 TextImage TextLayout::Render(Fonts& fonts, std::string_view text, const TextLook& look, int rectWidth, int rectHeight) {
@@ -186,27 +258,10 @@ TextImage TextLayout::Render(Fonts& fonts, std::string_view text, const TextLook
         if (c == '\t' || c == '\r') c = ' ';
     if (plain.empty()) return image;
 
-    const int wrapWidth = look.wrap ? rectWidth : 0;
-    int size = look.pixelSize;
-    Laid laid = LayOut(fonts, plain, look.bold, size, wrapWidth);
+    Chosen chosen = Choose(fonts, plain, look, rectWidth, rectHeight);
+    const int size = chosen.size;
+    const Laid& laid = chosen.laid;
     if (laid.lines.empty()) return image;  // no font: Fonts has said so
-    auto fits = [&](const Laid& l) { return l.height <= rectHeight && l.width <= rectWidth; };
-    if (look.bestFit && !fits(laid)) {
-        // The largest size that fits; the smallest allowed if none does.
-        int lo = std::max(1, std::min(look.minPixelSize, size)), hi = size - 1;
-        int best = lo;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            if (fits(LayOut(fonts, plain, look.bold, mid, wrapWidth))) {
-                best = mid;
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
-        size = best;
-        laid = LayOut(fonts, plain, look.bold, size, wrapWidth);
-    }
     TTF_Font* font = fonts.Get(look.bold, size);
     const bool outlined = look.outlineColor.a > 0;
     const int outline = outlined ? std::max(1, size / 16) : 0;

@@ -1,10 +1,17 @@
 #pragma once
 // TextLayout lays a text out in a rectangle and draws it onto a new surface: rich-text colour
-// runs, word wrapping inside the rectangle's width (a word wider than the line is broken between
-// letters), alignment, best fit (the largest size, at most the given one, at which the text
-// fits). The surface covers the rectangle and whatever of the text overflows it (up to a largest
-// side, keeping the part around the rectangle); rectX/rectY say where the rectangle's top-left
-// corner lies in it. Pure function of its inputs.
+// runs, word wrapping inside the rectangle's width, alignment, and fitting:
+//  - Lines break only between words. A text that shrinks to fit (shrinkToFit) and has a word
+//    wider than its line, or more lines than its height holds, is drawn a pixel smaller, and so
+//    on down to 60 % of the size asked; only if it still does not fit there is a word broken
+//    between letters, so that nothing leaves the rectangle. A text that does not shrink (a log)
+//    breaks an over-long word between letters at once and may run past its rectangle's foot.
+//  - Best fit takes the largest size, at most the given one and at least minPixelSize, at which
+//    the text fits.
+// Lines are measured with TTF_MeasureUTF8: one call finds how much of a paragraph fits a line.
+// The surface covers the rectangle and whatever of the text overflows it (up to a largest side,
+// keeping the part around the rectangle); rectX/rectY say where the rectangle's top-left corner
+// lies in it. Pure function of its inputs.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +34,7 @@ struct TextLook {
     bool wrap = true;
     bool bestFit = false;
     int minPixelSize = 4;
+    bool shrinkToFit = false;
     Color outlineColor = Color::Clear();
     int maxSide = 4096;  // the largest surface side made (renderers limit their textures)
     bool operator==(const TextLook&) const = default;
@@ -43,11 +51,26 @@ struct TextLine {
     int width = 0;
 };
 
+// A text laid out at the size chosen for its rectangle.
+struct TextFit {
+    int pixelSize = 0;
+    std::vector<TextLine> lines;
+    int width = 0, height = 0;  // of the block of lines
+    bool wordBroken = false;    // a word had to be broken between letters
+};
+
 class TextLayout {
 public:
     static TextImage Render(Fonts& fonts, std::string_view text, const TextLook& look, int rectWidth, int rectHeight);
-    // The lines of plain text at a size (word wrapping when width > 0); used by Render and by tests.
-    static std::vector<TextLine> Lines(Fonts& fonts, const std::string& plain, bool bold, int pixelSize, int width);
+    // The lines of plain text at a size (word wrapping when width > 0). A word wider than the
+    // line stands alone on its line, overflowing it, unless breakWords lets it be broken between
+    // letters; `wordBroken` (if given) tells whether that happened.
+    static std::vector<TextLine> Lines(Fonts& fonts, const std::string& plain, bool bold, int pixelSize, int width,
+                                       bool breakWords = false, bool* wordBroken = nullptr);
+    // The size and lines Render uses for a plain text in a rectangle (the fitting rules above).
+    static TextFit Fit(Fonts& fonts, const std::string& plain, const TextLook& look, int rectWidth, int rectHeight);
+    // The text without its colour markup, as it is laid out.
+    static std::string Plain(std::string_view text, const TextLook& look);
 };
 
 }  // namespace engine
