@@ -1,5 +1,6 @@
 #include "program/Autoplay.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/Camera.h"
@@ -7,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
+#include "engine/ui/Button.h"
 #include "game/BalloonController.h"
 #include "game/BalloonGenerator.h"
 #include "game/GameController.h"
@@ -14,6 +16,7 @@
 #include "menu/MainMenuController.h"
 #include "menu/MenuButtonController.h"
 #include "menu/MenuScrollController.h"
+#include "sdk/AdNetwork.h"
 
 namespace {
 // The scripted player's finger: a touch pointer, so hovering between moves does not count.
@@ -25,9 +28,49 @@ engine::Vector2 Screen(engine::Vector3 world) {
 }
 
 bool InScene(const char* name) { return engine::SceneManager::GetActiveScene().name == name; }
+
+// The maker's own full-screen promotion, while it is up.
+engine::GameObject* OwnPromotion() { return engine::GameObject::FindWithTag("InterstitialBanner"); }
+
+// An active button under the object whose name says it closes.
+engine::GameObject* CloseButtonUnder(engine::GameObject* o) {
+    if (!o || !o->activeInHierarchy()) return nullptr;
+    std::string name = o->name();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.find("close") != std::string::npos && o->GetComponent<engine::Button>()) return o;
+    for (auto& child : o->children())
+        if (engine::GameObject* found = CloseButtonUnder(child.get())) return found;
+    return nullptr;
+}
+
+// A shown ad or promotion covers the game: its close button once it is offered.
+engine::GameObject* OfferedCloseButton() {
+    if (engine::GameObject* button = sdk::AdNetwork::VisibleCloseButton()) return button;
+    return CloseButtonUnder(OwnPromotion());
+}
+
+bool Covered() { return sdk::AdNetwork::fullScreenShown() || OwnPromotion() != nullptr; }
 }  // namespace
 
-void Autoplay::Start() { StartRoutine(Run()); }
+void Autoplay::Start() {
+    StartRoutine(Run());
+    StartRoutine(CloseAds());
+}
+
+engine::Routine Autoplay::CloseAds() {
+    for (;;) {
+        // Frame waits, not game seconds: the own promotion holds the time scale at 0.
+        co_await engine::WaitUntil([] { return OfferedCloseButton() != nullptr; });
+        engine::GameObject* button = OfferedCloseButton();
+        if (!button) continue;
+        engine::Vector3 at = button->transform()->position();
+        engine::EventSystem::Get().QueueDown(kFinger + 1, Screen(at));
+        co_await engine::NextFrame();
+        engine::EventSystem::Get().QueueUp(kFinger + 1, Screen(at));
+        for (int i = 0; i < 3; ++i) co_await engine::NextFrame();
+        ++_adsClosed;
+    }
+}
 
 engine::Routine Autoplay::Run() {
     for (;;) {
@@ -45,6 +88,8 @@ engine::Routine Autoplay::Run() {
 }
 
 engine::Routine Autoplay::Tap(engine::Vector3 world) {
+    // A person waits for a shown ad to go before touching the game again.
+    co_await engine::WaitUntil([] { return !Covered(); });
     engine::EventSystem::Get().QueueDown(kFinger, Screen(world));
     co_await engine::NextFrame();
     engine::EventSystem::Get().QueueUp(kFinger, Screen(world));
@@ -52,6 +97,7 @@ engine::Routine Autoplay::Tap(engine::Vector3 world) {
 }
 
 engine::Routine Autoplay::Drag(engine::Vector3 from, engine::Vector3 to, int steps) {
+    co_await engine::WaitUntil([] { return !Covered(); });
     auto& events = engine::EventSystem::Get();
     events.QueueDown(kFinger, Screen(from));
     co_await engine::NextFrame();

@@ -3,7 +3,8 @@
 // a child would, through the real pointer path: in the menu it taps the chosen pack's button
 // (stepping the carousel with its arrows until the button is in view); in each level it first
 // drops one item on another item's stencil, then drags every item onto its own stencil, taps a
-// placed item, pops some balloons and lets the next level come.
+// placed item, pops some balloons and lets the next level come. A shown ad or own promotion
+// is closed with its close (or skip) button once it is offered, and the game waits meanwhile.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,7 @@ class Autoplay : public engine::Component {
 public:
     std::string packName;  // empty: the first pack of the carousel
     int levelsPlayed() const { return _levels; }
+    int adsClosed() const { return _adsClosed; }
 
 protected:
     void Start() override;
@@ -21,7 +23,10 @@ private:
     engine::Routine Run();
     engine::Routine PickPack();
     engine::Routine PlayLevel();
+    // Closes a shown ad or own promotion by tapping its close button once it is offered.
+    engine::Routine CloseAds();
     engine::Routine Tap(engine::Vector3 world);
     engine::Routine Drag(engine::Vector3 from, engine::Vector3 to, int steps);
     int _levels = 0;
+    int _adsClosed = 0;
 };

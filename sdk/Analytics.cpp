@@ -1,10 +1,12 @@
 #include "sdk/Analytics.h"
 
+#include <cmath>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/io/DataFolder.h"
+#include "engine/time/Time.h"
 
 namespace sdk {
 
@@ -26,7 +28,9 @@ std::string IsoUtcNow() {
 
 void Analytics::CustomEvent(const std::string& eventName) {
     Sent().push_back(eventName);
-    nlohmann::json line = {{"event", eventName}, {"time", IsoUtcNow()}};
+    nlohmann::ordered_json line = {{"event", eventName}, {"time", IsoUtcNow()}};
+    // The engine's real-time clock, the clock of the ad record, so a run's two files line up.
+    line["t"] = std::round(engine::Time::realtimeSinceStartup() * 1000) / 1000;
     engine::DataFolder::Append(kFileName, line.dump());
 }
 

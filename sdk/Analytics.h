@@ -1,7 +1,8 @@
 #pragma once
 // Analytics is the desktop stand-in for the phone's analytics service: each custom event is
-// appended at once as one JSON line {"event": "...", "time": "<ISO 8601 UTC>"} to
-// analytics.jsonl in the data folder. Events carry no parameters; nothing else is recorded.
+// appended at once as one JSON line {"event": "...", "time": "<ISO 8601 UTC>", "t": <seconds>} to
+// analytics.jsonl in the data folder, t being the engine's real-time clock (as in ads.jsonl).
+// Events carry no parameters; nothing else is recorded.
 #include <string>
 #include <vector>
 

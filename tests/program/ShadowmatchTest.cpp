@@ -52,7 +52,8 @@ std::vector<std::string> Events(const fs::path& file) {
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line);
         EXPECT_TRUE(j.contains("time"));
-        EXPECT_EQ(j.size(), 2u) << line;
+        EXPECT_TRUE(j.contains("t"));
+        EXPECT_EQ(j.size(), 3u) << line;
         events.push_back(j.at("event").get<std::string>());
     }
     return events;
@@ -183,4 +184,52 @@ TEST(ShadowmatchTest, TheGamesOwnOptionsAreListedAndChecked) {
     RunResult r = Shadowmatch("--headless --levels -1", dir);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.log.find("--levels"), std::string::npos) << r.log;
+}
+
+namespace {
+std::vector<nlohmann::json> Lines(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+}  // namespace
+
+// Twenty minutes of play from a fresh data folder with ad networks that always fill: the grace
+// period, the doubled interval, the base interval, and never two interstitials in one level.
+TEST(ShadowmatchTest, TwentyMinutesOfPlayKeepToTheAdSchedule) {
+    fs::path dir = Scratch("ads");
+    {
+        std::ofstream settings(dir / "fill.json");
+        settings << R"({"online": true, "interstitial": {"fill": true, "latency": 1.0},
+                        "banner": {"fill": true, "latency": 0.5}, "video": {"fill": true, "latency": 1.0}})";
+    }
+    RunResult r = Shadowmatch("--headless --autoplay --seconds 1200 --size 320x180 --seed 3 --ad-network " +
+                                  (dir / "fill.json").string() + " --data-dir " + (dir / "data").string(),
+                              dir);
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.log.find("[exception]"), std::string::npos) << r.log;
+
+    std::vector<double> shows, closes, levelStarts;
+    for (auto& j : Lines(dir / "data" / "ads.jsonl")) {
+        ASSERT_TRUE(j.contains("t") && j.contains("sdk") && j.contains("event")) << j.dump();
+        const bool fullScreen = j.value("kind", "") == "interstitial" || j.value("kind", "") == "video";
+        if (fullScreen && j["event"] == "show") shows.push_back(j["t"].get<double>());
+        if (fullScreen && (j["event"] == "closed" || j["event"] == "skipped" || j["event"] == "finished"))
+            closes.push_back(j["t"].get<double>());
+    }
+    for (auto& j : Lines(dir / "data" / "analytics.jsonl"))
+        if (j["event"] == "LoadScene:Game") levelStarts.push_back(j["t"].get<double>());
+
+    // 300 s of grace, then every 120 s (at most four) up to 900 s and every 60 s after: about ten.
+    ASSERT_GE(shows.size(), 8u);
+    EXPECT_EQ(closes.size(), shows.size()) << "the scripted player closes every ad it sees";
+    EXPECT_GE(shows.front(), 300.0);
+    for (size_t i = 1; i < shows.size(); ++i) {
+        const double gap = shows[i] - shows[i - 1];
+        EXPECT_GE(gap, shows[i] < 899 ? 120.0 - 1e-3 : 60.0 - 1e-3) << "interstitial " << i << " at " << shows[i];
+        bool levelBetween = false;
+        for (double start : levelStarts) levelBetween |= start > shows[i - 1] + 1e-6 && start <= shows[i] + 1e-3;
+        EXPECT_TRUE(levelBetween) << "interstitials at " << shows[i - 1] << " and " << shows[i] << " in one level";
+    }
 }
