@@ -55,6 +55,7 @@ TestWorld::TestWorld(uint32_t seed) {
     Device::ResetForTests();
     Device::SetRecordOpenedUrls(true);
     SetLocalNowOverride(std::nullopt);
+    SetLocalNowSource({});
     Device::SetLanguageOverride(std::string("en"));
     _dataDir = std::filesystem::temp_directory_path() /
                ("sm-test-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter++));
@@ -97,6 +98,7 @@ TestWorld::~TestWorld() {
 #endif
     Time::Reset();
     SetLocalNowOverride(std::nullopt);
+    SetLocalNowSource({});
     Log::Unsubscribe(_logSubscription);
     std::error_code ec;
     std::filesystem::remove_all(_dataDir, ec);
