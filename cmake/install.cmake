@@ -69,7 +69,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/screenshots/menu.png ${CMAKE_BINAR
   COMMAND $<TARGET_FILE:shadowmatch> --headless --assets ${CMAKE_SOURCE_DIR}/assets --data-dir ${CMAKE_BINARY_DIR}/screenshots/data
           --lang en --seed 5 --seconds 2 --screenshot ${CMAKE_BINARY_DIR}/screenshots/menu.png
   COMMAND $<TARGET_FILE:shadowmatch> --headless --assets ${CMAKE_SOURCE_DIR}/assets --data-dir ${CMAKE_BINARY_DIR}/screenshots/data
-          --lang en --seed 5 --autoplay --seconds 12 --screenshot ${CMAKE_BINARY_DIR}/screenshots/level.png
+          --lang en --seed 5 --autoplay --seconds 6 --screenshot ${CMAKE_BINARY_DIR}/screenshots/level.png
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/screenshots/data
   DEPENDS shadowmatch
   COMMENT "Screenshots")
