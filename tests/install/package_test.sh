@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: unpacked into a scratch folder, its program runs headless
 # for 30 frames from there, finds its resources without --assets, writes its data into the XDG data
-# folder and logs no error. The files a desktop needs are in it, and its dependencies are listed.
+# folder and logs no error. The files a desktop needs are in it and agree with each other, and its
+# dependencies are listed.
 # Usage: package_test.sh PACKAGE.deb APP_ID
 set -euo pipefail
 deb=$1 app=$2
@@ -28,6 +29,11 @@ for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0
 done
 [ "$(basename "$deb")" = "shadowmatch_$(dpkg-deb -f "$deb" Version)_$(dpkg-deb -f "$deb" Architecture).deb" ] ||
   fail "unexpected package file name $(basename "$deb")"
+
+# The metadata, its menu entry and its icon agree with each other as installed.
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate-tree --no-net "$scratch/root" || fail "appstreamcli validate-tree"
+fi
 
 mkdir -p "$scratch/home"
 status=0
