@@ -55,10 +55,12 @@ engine::Routine HelpHandController::DragAndDropHelpHendCoroutine(engine::Handle<
         float d = engine::Vector2::Distance(hand.xy(), stencilPosition.xy());
         if (d > hendAccuracy) {
             // The step grows with the trip, so every glide takes about 1 / hendMovingSpeed seconds.
+            // One step a frame, each as long as that frame: waiting the last frame's length instead
+            // would skip frames after a short one and stretch the glide when frames are uneven.
             float step = hendMovingSpeed * trip * engine::Time::deltaTime();
             engine::Vector3 next = engine::Vector3::MoveTowards({hand.x, hand.y, 0}, {stencilPosition.x, stencilPosition.y, 0}, step);
             transform()->SetPosition({next.x, next.y, 0});
-            co_await engine::WaitForSeconds(engine::Time::deltaTime());
+            co_await engine::NextFrame();
         } else {
             co_await engine::WaitForSeconds(delayOnStencil);
             if (!item) co_return;

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "game/GameController.h"
 #include "game/HelpHandController.h"
@@ -44,10 +45,13 @@ void ItemController::OnPointerDown(engine::PointerEventData& eventData) {
     // A second finger on an item that is already held does nothing; the first keeps it.
     if (_isDraging) return;
     if (!_funMode) {
-        _originalPosition = transform()->position();
+        // Caught on its way back: its place is still the one it glides to, not where it is now.
+        const bool caught = _returning;
+        StopGlideBack();
+        if (!caught) _originalPosition = transform()->position();
         engine::Transform* child = itemImageObject ? itemImageObject->transform() : nullptr;
         if (child) {
-            _originalScale = {child->localScale.x, child->localScale.y};
+            if (!caught) _originalScale = {child->localScale.x, child->localScale.y};
             child->localScale = {dragScale, dragScale, 0};
         }
         transform()->SetAsLastSibling();
@@ -85,9 +89,33 @@ void ItemController::OnPointerUp(engine::PointerEventData& eventData) {
         return;
     }
     GameController::current->CheckWrongStencilEnter(here, insertDistance);
-    transform()->SetPosition(_originalPosition);
     if (engine::Transform* child = itemImageObject ? itemImageObject->transform() : nullptr)
         child->localScale = {_originalScale.x, _originalScale.y, 0};
+    if (returnTime > 0 && isActiveAndEnabled()) {
+        _returning = true;
+        _glideBack = StartRoutine(GlideBack(here));
+    } else {
+        transform()->SetPosition(_originalPosition);
+    }
+}
+
+engine::Routine ItemController::GlideBack(engine::Vector3 from) {
+    float elapsed = 0;
+    while (elapsed < returnTime) {
+        co_await engine::NextFrame();
+        elapsed += engine::Time::deltaTime();
+        const float t = std::min(1.0f, elapsed / returnTime);
+        const float k = 1 - (1 - t) * (1 - t);  // eases out
+        // The last step lands exactly on the place.
+        transform()->SetPosition(t >= 1 ? _originalPosition : from + (_originalPosition - from) * k);
+    }
+    _returning = false;
+}
+
+void ItemController::StopGlideBack() {
+    if (!_returning) return;
+    _returning = false;
+    if (_glideBack) StopRoutine(_glideBack);
 }
 
 void ItemController::PlayRandomAnimation() {

@@ -2,11 +2,13 @@
 // ItemController is one picture item of a level. The child presses it, drags it and lets go:
 // released strictly nearer than insertDistance to its own stencil it snaps there, the stencil
 // sparkles and goes, and the item turns playful (fun mode: no more dragging, a tap plays a
-// random little motion with a sound); released anywhere else it goes back to where it was
-// picked up and a stencil near the drop shakes. Every touch restarts the help hand's countdown.
+// random little motion with a sound); released anywhere else it glides back (returnTime) to
+// where it was picked up, so a child sees where it went, and a stencil near the drop shakes; it
+// can be caught again on its way. Every touch restarts the help hand's countdown.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/io/Sprite.h"
+#include "engine/time/Routine.h"
 
 class ItemController : public engine::Component {
 public:
@@ -16,12 +18,15 @@ public:
     engine::Handle<engine::Transform> stencilTransform;
     engine::Handle<engine::GameObject> itemImageObject;
     int animationsNumber = 5;
+    // Seconds a missed item takes to glide back to its place (game time).
+    float returnTime = 0.15f;
     // Raised by the fun motions' animation data while they play.
     bool inMotion = false;
 
     void SetItemImage(const std::shared_ptr<engine::Sprite>& picture);
     bool IsDraging() const { return _isDraging; }
     bool InFunMode() const { return _funMode; }
+    bool returning() const { return _returning; }
     void PlayRandomAnimation();
     void ChangePosition(const engine::PointerEventData& eventData);
 
@@ -32,6 +37,10 @@ protected:
 
 private:
     void RestartHelpCountdown();
+    engine::Routine GlideBack(engine::Vector3 from);
+    void StopGlideBack();
+    engine::RoutineHandle _glideBack;
+    bool _returning = false;
     engine::Vector3 _originalPosition;
     engine::Vector2 _originalScale{1, 1};
     bool _isDraging = false;

@@ -167,6 +167,7 @@ TEST(GameControllerTest, WrongDropShakesTheFirstLiveStencilStrictlyNearerThanThe
     Transform* other = w.item(1).stencilTransform.Get();
     w.DragItemTo(0, other->position());
     EXPECT_FALSE(w.item(0).InFunMode());
+    w.world.StepSeconds(w.item(0).returnTime);  // its glide home
     EXPECT_EQ(w.item(0).transform()->position(), rest);
     EXPECT_EQ(other->GetComponent<Animator>()->currentStateName(), "Shake");
     EXPECT_EQ(Played("carWheel01"), 1);

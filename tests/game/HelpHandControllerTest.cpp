@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "game/GameController.h"
@@ -89,4 +92,30 @@ TEST(HelpHandControllerTest, ThePressHintRunsSixSecondsAndADemonstrationEndsIt) 
     w.world.StepSeconds(5.1);
     EXPECT_FALSE(animator->GetBool("isPressAnimationOn"));
     EXPECT_TRUE(hand.handShown());
+}
+
+// The glide takes its time whatever the frames are like: at a steady 60 or 30 frames a second
+// and with frames that alternate between long and short ones.
+TEST(HelpHandControllerTest, AGlideTakesOneSecondWhateverTheFrameRate) {
+    struct Case {
+        const char* name;
+        std::vector<double> frames;  // frame lengths, repeated
+    };
+    const Case cases[] = {{"60 fps", {1.0 / 60}}, {"30 fps", {1.0 / 30}}, {"uneven", {1.0 / 30, 1.0 / 120, 1.0 / 120, 1.0 / 45}}};
+    for (const Case& c : cases) {
+        test::GameWorld w;
+        w.EnterLevel();
+        HelpHandController& hand = *HelpHandController::current;
+        ItemController& item = w.item(0);
+        const Vector3 target = item.stencilTransform->position();
+        ASSERT_GT(UntilShown(w), 0);
+        const double start = Time::time();
+        for (size_t i = 0; Vector2::Distance(hand.transform()->position().xy(), target.xy()) > hand.hendAccuracy &&
+                           Time::time() - start < 4;
+             ++i) {
+            w.world.clock().Advance(c.frames[i % c.frames.size()]);
+            Engine::Get().RunFrame();
+        }
+        EXPECT_NEAR(Time::time() - start, 1.0 / hand.hendMovingSpeed, 0.05) << c.name;
+    }
 }

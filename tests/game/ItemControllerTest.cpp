@@ -36,6 +36,7 @@ TEST(ItemControllerTest, PlacementIsStrictlyBelowTheInsertDistance) {
 
     w.DragItemTo(0, {-300 + item.insertDistance, 200, 0});
     EXPECT_FALSE(item.InFunMode()) << "exactly at the distance is a miss";
+    w.world.StepSeconds(item.returnTime);
     EXPECT_EQ(item.transform()->position(), rest);
     EXPECT_EQ(item.itemImageObject->transform()->localScale, Vector3(restScale.x, restScale.y, 0));
 
@@ -143,6 +144,7 @@ TEST(ItemControllerTest, ATapInANewLevelsFirstFrameMeetsADealtLevel) {
     w.world.Step();
     ItemController& item = w.item(0);
     EXPECT_FALSE(item.IsDraging());
+    w.world.StepSeconds(item.returnTime);
     EXPECT_EQ(item.transform()->position().xy(), at) << "a miss goes back to the tray";
     // The resting scale is the dealt one (the picture fitted to the tray slot), not the unscaled picture's.
     Transform* picture = item.itemImageObject->transform();
@@ -172,6 +174,36 @@ TEST(ItemControllerTest, ASecondFingerOnAHeldItemDoesNothing) {
     EXPECT_NEAR(item.transform()->position().x, 120 - item.offset, 1e-3);
     test::Release(w.world, {120, 60}, 2);
     EXPECT_FALSE(item.IsDraging());
+    w.world.StepSeconds(item.returnTime);
     EXPECT_EQ(item.transform()->position().xy(), rest);
     EXPECT_EQ(item.itemImageObject->transform()->localScale, restScale);
+}
+
+// A miss glides home in returnTime instead of jumping, so a child sees where the picture went;
+// caught on its way, it is held at once, and a second miss still takes it to its own place.
+TEST(ItemControllerTest, AMissedItemGlidesBackAndCanBeCaughtOnItsWay) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ItemController& item = w.item(0);
+    const Vector3 rest = item.transform()->position();
+    const Vector3 drop{300, 150, 0};
+    w.DragItemTo(0, drop);
+    ASSERT_FALSE(item.InFunMode());
+    w.world.Step(3);
+    const Vector3 midway = item.transform()->position();
+    EXPECT_TRUE(item.returning());
+    EXPECT_LT(Vector2::Distance(midway.xy(), rest.xy()), Vector2::Distance(drop.xy(), rest.xy()));
+    EXPECT_GT(Vector2::Distance(midway.xy(), rest.xy()), 20.0f) << "not a jump";
+
+    // Caught on its way and dropped wide again: home is still the tray place.
+    test::Press(w.world, midway.xy(), 4);
+    EXPECT_TRUE(item.IsDraging());
+    EXPECT_FALSE(item.returning());
+    test::MoveTo(w.world, {-200, 300}, 4);
+    test::Release(w.world, {-200, 300}, 4);
+    w.world.StepSeconds(item.returnTime * 0.6);
+    EXPECT_NE(item.transform()->position(), rest);
+    w.world.StepSeconds(item.returnTime * 0.4 + 1.0 / 60);
+    EXPECT_EQ(item.transform()->position(), rest);
+    EXPECT_FALSE(item.returning());
 }
