@@ -8,6 +8,7 @@
 #include "engine/device/Culture.h"
 #include "engine/device/Device.h"
 #include "engine/device/Log.h"
+#include "engine/io/JsonUtility.h"
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "sdk/Analytics.h"
@@ -50,33 +51,61 @@ void GlobalController::LoadLanguage() {
         case engine::SystemLanguage::Spanish: path = &spanishLocalisationTextAssetPath; break;
         default: break;
     }
-    auto asset = engine::Resources::LoadText(*path);
-    if (!asset) {
-        engine::Log::Error("LoadLanguage: no language file at \"" + *path + "\"");
+    // A language that cannot be read falls back to English; without English too the game runs
+    // with empty texts (every screen still works, it only has no words).
+    const std::string& english = englishLocalisationTextAssetPath;
+    if (*path != english) {
+        if (ReadLanguageFile(*path, " - using English")) return;
+        if (ReadLanguageFile(english, " either - the game runs without texts")) return;
+    } else if (ReadLanguageFile(english, " - the game runs without texts")) {
         return;
     }
-    auto records = JsonHelper::getJsonList<Localisation>(asset->text, *path);
-    for (auto& record : records) {
+    _textsMissing = true;
+}
+
+bool GlobalController::ReadLanguageFile(const std::string& path, const std::string& consequence) {
+    // The error line naming the file and why (missing, or where the JSON goes wrong) comes from
+    // the resources or the JSON reader; this one only says what comes of it.
+    auto asset = engine::Resources::LoadText(path);
+    if (!asset) {
+        engine::Log::Info("LoadLanguage: no language file \"" + path + "\"" + consequence);
+        return false;
+    }
+    auto wrapper = engine::JsonUtility::FromJson<JsonHelper::Wrapper<Localisation>>(asset->text, path);
+    if (!wrapper) {
+        engine::Log::Info("LoadLanguage: \"" + path + "\" cannot be read" + consequence);
+        return false;
+    }
+    for (auto& record : wrapper->list) {
         if (activeLocalisation.count(record.Variable)) {
             // The entries read so far stay; the rest of the file is not read.
-            engine::Log::Error("LoadLanguage: the key \"" + record.Variable + "\" is repeated in \"" + *path + "\"");
-            return;
+            engine::Log::Error("LoadLanguage: the key \"" + record.Variable + "\" is repeated in \"" + path + "\"");
+            return true;
         }
         activeLocalisation.emplace(record.Variable, LocalisationText{record.Value, record.Font});
     }
+    return true;
 }
 
-const GlobalController::LocalisationText& GlobalController::Find(const std::string& textKey) const {
+const GlobalController::LocalisationText* GlobalController::Find(const std::string& textKey) const {
     auto it = activeLocalisation.find(textKey);
-    if (it == activeLocalisation.end()) throw KeyNotFoundException(textKey);
-    return it->second;
+    if (it != activeLocalisation.end()) return &it->second;
+    // Said once a key (a screen asks for its texts each time it opens); nothing more to say when
+    // no language could be read at all.
+    if (!_textsMissing && _reportedKeys.insert(textKey).second)
+        engine::Log::Error("GetText: the language file has no text for the key \"" + textKey + "\"");
+    return nullptr;
 }
 
-const std::string& GlobalController::GetText(const std::string& textKey) const { return Find(textKey).text; }
+const std::string& GlobalController::GetText(const std::string& textKey) const {
+    static const std::string none;
+    const LocalisationText* entry = Find(textKey);
+    return entry ? entry->text : none;
+}
 
 void GlobalController::SetText(engine::Text* currentText, const std::string& textKey, bool setSize) const {
-    const LocalisationText& entry = Find(textKey);
-    if (!currentText) return;
-    currentText->text = entry.text;
-    if (setSize) currentText->fontSize = Find(textKey).font;
+    const LocalisationText* entry = Find(textKey);
+    if (!entry || !currentText) return;
+    currentText->text = entry->text;
+    if (setSize) currentText->fontSize = entry->font;
 }

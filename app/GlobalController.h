@@ -4,19 +4,12 @@
 // conventions (en-US culture, 60 frames a second), holds the texts of the device language,
 // the picture folders, the one-per-run hint flag and the store link, forwards the ad
 // operations to the ad scheduler and opens outward links with an analytics event.
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
-
-// Raised by a text lookup with a key the loaded language lacks.
-class KeyNotFoundException : public std::out_of_range {
-public:
-    explicit KeyNotFoundException(const std::string& key)
-        : std::out_of_range("The given key '" + key + "' was not present in the localisation.") {}
-};
 
 class GlobalController : public engine::Component {
 public:
@@ -48,11 +41,14 @@ public:
     void SetRateUsGameLink(const std::string& rateUsGameLink);
     void OpenKickStarterGameURL();
 
+    // Reads the file of the system language, or the English file when that one is missing or
+    // unreadable; with neither, the texts stay empty. One error line says which file was missing.
     void LoadLanguage();
-    // Throws KeyNotFoundException for a key the loaded language lacks.
+    // The key's text; a key the language lacks gives an empty text and, once per key, an error
+    // line: the screen that asked goes on without that word.
     const std::string& GetText(const std::string& textKey) const;
-    // Writes the key's text into the widget and, with setSize, its font size too. A missing key
-    // throws before the widget is touched.
+    // Writes the key's text into the widget and, with setSize, its font size too. A key the
+    // language lacks leaves the widget as it is (error line as for GetText).
     void SetText(engine::Text* currentText, const std::string& textKey, bool setSize) const;
 
     const std::string& rateUsGameLink() const { return _rateUsGameLink; }
@@ -62,6 +58,10 @@ protected:
     void Start() override;
 
 private:
-    const LocalisationText& Find(const std::string& textKey) const;
+    // Adds the file's texts; false when it is missing or unreadable (said with `consequence`).
+    bool ReadLanguageFile(const std::string& path, const std::string& consequence);
+    const LocalisationText* Find(const std::string& textKey) const;
     std::string _rateUsGameLink;
+    bool _textsMissing = false;
+    mutable std::unordered_set<std::string> _reportedKeys;
 };

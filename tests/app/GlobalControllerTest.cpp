@@ -104,18 +104,22 @@ TEST_F(LanguageTest, TheSystemLanguageChoosesTheFile) {
     }
 }
 
-TEST_F(LanguageTest, KeysAreCaseSensitiveAndAMissingKeyLeavesTheWidgetAlone) {
+TEST_F(LanguageTest, KeysAreCaseSensitiveAndAMissingKeyLeavesTheWidgetAloneWithOneErrorLine) {
     Write("English", R"({"list":[{"Variable":"needExit","Value":"Leave?","Font":50,"Extra":true},{"Variable":"NoFont","Value":"x"}]})");
     GlobalController& g = Launch("en");
     EXPECT_EQ(g.GetText("needExit"), "Leave?");
-    EXPECT_THROW(g.GetText("NeedExit"), KeyNotFoundException);
+    EXPECT_EQ(g.GetText("NeedExit"), "");
     GameObject* o = GameObject::Create("Label");
     auto* text = o->AddComponent<Text>();
     text->text = "before";
     text->fontSize = 33;
-    EXPECT_THROW(g.SetText(text, "needexit", true), KeyNotFoundException);
+    g.SetText(text, "needexit", true);
+    g.SetText(text, "needexit", true);  // a screen opened again asks again
     EXPECT_EQ(text->text, "before");
     EXPECT_EQ(text->fontSize, 33);
+    EXPECT_EQ(w.world.Count(LogType::Error), 2);
+    EXPECT_EQ(w.world.Count(LogType::Error, "\"needexit\""), 1);
+    EXPECT_EQ(w.world.Count(LogType::Error, "\"NeedExit\""), 1);
     g.SetText(text, "needExit", false);
     EXPECT_EQ(text->fontSize, 33);
     g.SetText(text, "NoFont", true);
@@ -131,13 +135,28 @@ TEST_F(LanguageTest, ARepeatedKeyStopsTheLoadAndKeepsWhatCameBefore) {
     EXPECT_EQ(w.world.Count(LogType::Error, "repeated"), 1);
 }
 
-TEST_F(LanguageTest, AMissingOrUnreadableFileLeavesTheGameRunningWithAnError) {
-    Write("French", "{ not json");
-    for (const char* lang : {"de", "fr"}) {
+TEST_F(LanguageTest, AMissingOrUnreadableFileFallsBackToEnglishThenToNoTexts) {
+    struct Case {
+        const char* lang;
+        bool english;  // the English file is there
+        const char* expected;
+        int errors;
+        const char* named;  // the file the first error names
+    };
+    for (Case c : {Case{"de", true, "English", 1, "Localisation/German"}, Case{"fr", true, "English", 1, "Localisation/French"},
+                   Case{"de", false, "", 2, "Localisation/German"}, Case{"en", false, "", 1, "Localisation/English"}}) {
+        std::filesystem::remove_all(root / "Localisation");
+        std::filesystem::create_directories(root / "Localisation");
+        Resources::Clear();
+        Write("French", "{ not json");
+        if (c.english) Write("English", File("English"));
         w.world.ClearLogs();
-        GlobalController& g = Launch(lang);
-        EXPECT_TRUE(g.activeLocalisation.empty());
-        EXPECT_GE(w.world.Count(LogType::Error), 1) << lang;
+        GlobalController& g = Launch(c.lang);
+        const std::string what = std::string(c.lang) + (c.english ? " with English" : " without English");
+        EXPECT_EQ(g.GetText("needExit"), c.expected) << what;
+        EXPECT_EQ(w.world.Count(LogType::Error), c.errors) << what;
+        ASSERT_FALSE(w.world.logs().empty());
+        EXPECT_NE(w.world.logs().front().text.find(c.named), std::string::npos) << w.world.logs().front().text;
         EXPECT_EQ(w.world.Count(LogType::Exception), 0);
         // Steps 1 to 4 of the set-up took effect.
         EXPECT_EQ(Culture::CurrentThreadCulture(), "en-US");

@@ -305,6 +305,30 @@ TEST(SceneRendererTest, WrapsAlignsAndFitsText) {
     EXPECT_GT(Bounds(s.target, kBlack).w, 300);  // overflowing, centred
 }
 
+TEST(SceneRendererTest, AnOutlandishFontSizeIsClampedAndOtherTextsStayDrawn) {
+    Screen2D s(960, 540);
+    GameObject* huge = GameObject::Create("Huge");
+    huge->transform()->SetSize({400, 100});
+    huge->transform()->localPosition = {0, 300, 0};
+    auto* big = huge->AddComponent<Text>();
+    big->text = "W";
+    big->fontSize = 1000000;
+    big->color = Color::Black();
+    s.Frame();
+    EXPECT_EQ(s.world.Count(LogType::Error), 0);
+    // Any other label, drawn afterwards, still has its font.
+    big->gameObject()->SetActive(false);
+    GameObject* o = GameObject::Create("Label");
+    o->transform()->SetSize({800, 200});
+    auto* text = o->AddComponent<Text>();
+    text->text = "Shadow";
+    text->fontSize = 80;
+    text->color = Color::Black();
+    s.Frame();
+    EXPECT_GT(Count(s.target, {280, 220, 400, 100}, Dark), 200);
+    EXPECT_EQ(s.world.Count(LogType::Error), 0);
+}
+
 TEST(SceneRendererTest, AMissingFontGivesOneErrorAndNoText) {
     Screen2D s(192, 108);
     s.target.renderer()->fonts().SetFaceFile("/nonexistent/font.ttf");

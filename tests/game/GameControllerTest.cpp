@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "app/GlobalController.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
@@ -156,6 +159,32 @@ TEST(GameControllerTest, TheLevelEndsOnTheLastPlacementExactlyOnce) {
     w.world.StepSeconds(1);
     w.TapAt(w.item(0).transform()->position());  // a tap on a placed item does not end anything again
     EXPECT_EQ(Played("win001_Mixdown"), 1);
+}
+
+TEST(GameControllerTest, ALevelIsDealtPlayedAndEndedWithoutTextsOrWithAKeyMissing) {
+    // The game's own pictures and sounds, with language files of the case's choosing.
+    struct Case {
+        const char* what;
+        const char* english;  // null: no language file at all
+    };
+    for (Case c : {Case{"no language file", nullptr},
+                   Case{"no next-button text", R"({"list":[{"Variable":"needExit","Value":"Leave?","Font":50}]})"}}) {
+        test::GameWorld w;
+        const std::filesystem::path root = w.world.dataDir() / "assets";
+        std::filesystem::create_directories(root / "Localisation");
+        for (const char* folder : {"Textures", "Audio", "Data", "Ads.json"})
+            std::filesystem::copy(test::SourceAssets() / folder, root / folder, std::filesystem::copy_options::recursive);
+        if (c.english) std::ofstream(root / "Localisation" / "English.json") << c.english;
+        Resources::Clear();
+        Resources::SetRoot(root);
+        Device::SetLanguageOverride("en");
+        w.EnterLevel();
+        const int n = static_cast<int>(w.game().itemsObjects.size());
+        for (int i = 0; i < n; ++i) w.DragItemTo(i, w.stencilOf(i));
+        EXPECT_TRUE(w.game().IsGameEnded()) << c.what;
+        EXPECT_EQ(w.world.Count(LogType::Exception), 0) << c.what;
+        EXPECT_EQ(w.world.Count(LogType::Error), 1) << c.what;
+    }
 }
 
 TEST(GameControllerTest, WrongDropShakesTheFirstLiveStencilStrictlyNearerThanTheDistance) {

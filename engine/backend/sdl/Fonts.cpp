@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,10 @@ namespace engine {
 namespace {
 constexpr const char* kFamily = "DejaVu Sans";
 constexpr size_t kMaxOpenFonts = 48;  // sizes come and go with window sizes and best-fit texts
+// Far taller than any screen, and well inside what the font library opens: a larger size (a
+// typing slip in a language file) is drawn at this one rather than failing, which would leave
+// the face unusable for every other label.
+constexpr int kMaxPixelSize = 1024;
 }  // namespace
 
 Fonts::Fonts() {
@@ -99,6 +104,7 @@ bool Fonts::LoadFace(bool bold) {
 
 TTF_Font* Fonts::Get(bool bold, int pixelSize, int outline) {
     if (!_ttfReady || pixelSize <= 0) return nullptr;
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
     auto key = std::make_tuple(bold, pixelSize, outline);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     if (!LoadFace(bold)) return nullptr;

@@ -19,8 +19,8 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // The face at a size in pixels; null when no face is available. outline > 0 gives the
-    // outlined variant (for outlined texts).
+    // The face at a size in pixels (sizes above 1024 are opened at 1024); null when no face is
+    // available. outline > 0 gives the outlined variant (for outlined texts).
     TTF_Font* Get(bool bold, int pixelSize, int outline = 0);
     // Uses this file for both styles instead of asking fontconfig (tests, packaged builds).
     void SetFaceFile(std::optional<std::string> path);
