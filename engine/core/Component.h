@@ -45,6 +45,9 @@ public:
     // component needs frames (a still screen costs next to nothing on a battery); a component
     // that only reacts to input or to changes made by others says no when it is at rest.
     virtual bool NeedsFrames() const { return true; }
+    // While enabled, this component's object clips its children (and itself) to its rectangle:
+    // nothing of them is drawn outside it.
+    virtual bool ClipsChildren() const { return false; }
 
     // The class name without its namespace, as the UI dump lists it ("ItemController").
     std::string TypeName() const;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/io/Texture.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ public:
     // Engine side: the commands of this frame's passes, cleared at each pass start.
     static const std::vector<Command>& commands();
     static void BeginPasses();
+    // This frame's commands appended to a draw list, over the scene, unclipped.
+    static void AppendTo(DrawList& list, TextMeasure& measure);
     static void Install();
 };
 

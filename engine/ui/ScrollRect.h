@@ -36,6 +36,8 @@ public:
     bool NeedsFrames() const override;
     // Enabled, and the point outside the viewport.
     bool HidesChildrenAt(Vector2 world) const override;
+    // The content shows only inside the view.
+    bool ClipsChildren() const override { return true; }
 
 protected:
     void OnPointerDown(PointerEventData& e) override;

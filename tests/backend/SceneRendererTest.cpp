@@ -407,3 +407,43 @@ TEST(SceneRendererTest, OutlinesAndVeryLongTextsAreDrawnToo) {
     EXPECT_GT(Count(s.target, {160, 300, 400, 70}, Reddish), 50);
     EXPECT_EQ(s.world.Count(LogType::Error), 0);
 }
+
+TEST(SceneRendererTest, AnUnchangedDrawListIsNeitherPaintedNorPresented) {
+    Screen2D s(192, 108);
+    int presents = 0;
+    s.target.renderer()->present = [&] { ++presents; };
+    Image* box = Box(nullptr, "Box", {0, 0}, {400, 400}, {1, 0, 0, 1});
+    s.Frame();
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(s.At(96, 54), kRed);
+    // Still: the same list, nothing painted over the frame that shows.
+    SDL_FillRect(s.target.surface(), nullptr, 0);
+    s.Frame();
+    s.Frame();
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(s.target.renderer()->framesUnchanged(), 2);
+    EXPECT_EQ(s.At(96, 54), kBlack);
+    // A change paints and presents again.
+    box->color = {0, 0, 1, 1};
+    s.Frame();
+    EXPECT_EQ(presents, 2);
+    EXPECT_EQ(s.At(96, 54), kBlue);
+    EXPECT_EQ(s.target.renderer()->framesDrawn(), 2);
+}
+
+TEST(SceneRendererTest, PaintingOnDemandPaintsOnlyWhenPixelsAreAskedFor) {
+    Screen2D s(192, 108);
+    int presents = 0;
+    s.target.renderer()->present = [&] { ++presents; };
+    s.target.renderer()->paintEveryFrame = false;
+    Image* box = Box(nullptr, "Box", {0, 0}, {400, 400}, {1, 0, 0, 1});
+    s.Frame();
+    box->color = {0, 0, 1, 1};
+    s.Frame();
+    EXPECT_EQ(presents, 0);
+    EXPECT_EQ(s.target.renderer()->framesDrawn(), 2);
+    SurfacePtr pixels = s.target.renderer()->ReadPixels();
+    ASSERT_TRUE(pixels);
+    const Uint8* p = static_cast<const Uint8*>(pixels->pixels) + 54 * pixels->pitch + 96 * 3;
+    EXPECT_EQ((p[0] << 16) | (p[1] << 8) | p[2], static_cast<int>(kBlue));  // the last frame's list
+}

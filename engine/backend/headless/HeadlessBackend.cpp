@@ -1,6 +1,7 @@
 // The headless backend: no window and no sound device. The screen is a software surface, and the
 // clock is a manual one that each frame advances by exactly 1/60 s, so a run is the same every
-// time. The audio system is left closed: sounds play silently.
+// time. The audio system is left closed: sounds play silently. Each frame's draw list is built,
+// but painted only when its pixels are asked for.
 #include <SDL.h>
 
 #include <cmath>
@@ -34,6 +35,8 @@ public:
         SetLocalNowSource([clock = _clock, start, origin] {
             return AddSeconds(start, static_cast<int64_t>(std::floor(clock->Now() - origin + 1e-9)));
         });
+        // The frames are built and compared; pixels are painted only when a screenshot asks.
+        _target.renderer()->paintEveryFrame = false;
         _target.renderer()->Install();
         return true;
     }

@@ -36,19 +36,21 @@ bool SoftwareTarget::Resize(int width, int height, std::string* error) {
     SceneRenderer* old = _scene.get();
     if (!old) return Open(width, height, error);
     Color background = old->backgroundColor;
-    bool capture = old->captureFrames;
+    bool capture = old->captureFrames, everyFrame = old->paintEveryFrame;
     auto present = old->present;
     const bool installed = old->installed();
     if (!Open(width, height, error)) return false;
     if (installed) _scene->Install();
     _scene->backgroundColor = background;
     _scene->captureFrames = capture;
+    _scene->paintEveryFrame = everyFrame;
     _scene->present = present;
     return true;
 }
 
 uint32_t SoftwareTarget::PixelAt(int x, int y) const {
     if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
+    if (_scene) _scene->PaintNow();
     SDL_LockSurface(_surface);
     Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch + x * 4);
     SDL_UnlockSurface(_surface);

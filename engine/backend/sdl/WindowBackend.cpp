@@ -158,8 +158,10 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
-                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    if (_scene) _scene->Invalidate();
                     Engine::Get().RequestFrame();
+                }
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;

@@ -1,0 +1,25 @@
+#pragma once
+// SceneDraw walks the shown scene and then the kept objects' scene (kept objects on top), each
+// tree in hierarchy order (later siblings on top; inactive objects and disabled graphics
+// skipped), into a draw list: an Image as a picture or a plain rectangle, a Text as a run of
+// lines the painter measures, and everything under an object that clips its children cut to
+// that object's rectangle. The 1920 x 1080 canvas is placed on the screen by the main camera; on
+// a screen of other proportions what the scene has beyond the canvas shows too, over the
+// background colour (there are no bars).
+#include "engine/core/Math.h"
+#include "engine/ui/DrawList.h"
+
+namespace engine {
+
+class Transform;
+
+namespace SceneDraw {
+
+void Build(DrawList& list, TextMeasure& measure, Color background);
+
+// A rectangle of an object's own frame on the screen.
+ScreenQuad ScreenQuadOf(const Transform& t, const Rect& local);
+
+}  // namespace SceneDraw
+
+}  // namespace engine
