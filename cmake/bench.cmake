@@ -10,3 +10,13 @@ foreach(b bench_core bench_game)
   target_compile_options(${b} PRIVATE ${SM_WARNINGS})
   target_compile_definitions(${b} PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endforeach()
+
+# Ad costs: the game with the software renderer of the headless backend.
+add_executable(bench_ads ${CMAKE_SOURCE_DIR}/bench/bench_ads.cpp)
+target_include_directories(bench_ads PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(bench_ads PRIVATE game_scenes engine_backend benchmark::benchmark Threads::Threads)
+if(COMMAND sm_add_test_world)
+  sm_add_test_world(bench_ads game_scenes)
+endif()
+target_compile_options(bench_ads PRIVATE ${SM_WARNINGS})
+target_compile_definitions(bench_ads PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
