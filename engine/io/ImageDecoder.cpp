@@ -293,6 +293,8 @@ DecodedPicture DrawSvg(std::string_view bytes, int width, int height) {
     return out;
 }
 
+void EndThread() { SDL_TLSCleanup(); }
+
 }  // namespace ImageDecoder
 
 }  // namespace engine

@@ -64,6 +64,10 @@ std::optional<PictureSize> MeasureSvg(std::string_view bytes, std::string* error
 // kMaxSide.
 DecodedPicture DrawSvg(std::string_view bytes, int width, int height);
 
+// SDL keeps an error buffer for each thread that decodes; a thread SDL did not start (a
+// std::thread worker) calls this last, or the buffer outlives it.
+void EndThread();
+
 }  // namespace ImageDecoder
 
 }  // namespace engine

@@ -250,6 +250,7 @@ TEST(ImageDecoderTest, DecodesOnSeveralThreadsAtOnce) {
                 const DecodedPicture c = ImageDecoder::DrawSvg(svg, 80, 80);
                 if (a && a.surface->w == 64 && b && b.surface->h == 64 && c && c.surface->w == 80) ++good[t];
             }
+            ImageDecoder::EndThread();
         });
     }
     for (auto& t : threads) t.join();
