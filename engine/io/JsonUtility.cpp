@@ -11,8 +11,9 @@ std::optional<nlohmann::json> JsonUtility::Parse(std::string_view text, std::str
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann's message carries the place: "parse error at line 3, column 7: ..."
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double ("1e400"). nlohmann's message
+        // carries the place: "parse error at line 3, column 7: ..."
         Log::Error(fmt::format("JsonUtility: cannot read the JSON text{}: {}", in, e.what()));
         return std::nullopt;
     }

@@ -103,7 +103,13 @@ OpenResult TryOpen(const fs::path& file, std::string& error) {
     // journal left by a killed writer is rolled back here.
     std::string why;
     auto check = PragmaText(store.db, "PRAGMA quick_check", why);
-    if (!check) return Failed(error, why);
+    if (!check) {
+        // At the first read, a plain error is a header SQLite cannot read ("unsupported file
+        // format"): as lasting as a file that is not a database at all.
+        const bool unreadable = store.db && sqlite3_extended_errcode(store.db) == SQLITE_ERROR;
+        const OpenResult result = Failed(error, why);
+        return unreadable ? OpenResult::Damaged : result;
+    }
     if (*check != "ok") {
         error = "quick_check: " + *check;
         return OpenResult::Damaged;

@@ -110,6 +110,7 @@ TEST(JsonUtilityTest, TextThatIsNotAnObjectGivesOneErrorAndNothing) {
         {"\"text\"", "string"},
         {"42", "number"},
         {"{} trailing", "line 1"},
+        {"{\"list\": [{\"Font\": 1e400}]}", "1e400"},  // a number no double holds
     };
     for (const Case& c : cases) {
         testing::LogRecorder log;

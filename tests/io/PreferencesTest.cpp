@@ -87,9 +87,23 @@ TEST_F(PreferencesTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarted) {
     std::string garbage;
     std::mt19937 rng(7);
     for (int i = 0; i < 8192; ++i) garbage += static_cast<char>(rng());
+    // A sound store whose header names a file format no SQLite reads.
+    {
+        Preferences::Open(dir.path);
+        Preferences::SetInt("soundMode", 0);
+        Preferences::Close();
+    }
+    std::string unknownFormat;
+    {
+        std::ifstream in(File(), std::ios::binary);
+        unknownFormat.assign(std::istreambuf_iterator<char>(in), {});
+        unknownFormat[47] = 9;  // the schema format number, 1 to 4
+        fs::remove(File());
+    }
     const std::string contents[] = {
         "this is not a database, it is a note",
         sqliteHeader + garbage,  // a database header over a ruined body
+        unknownFormat,
     };
     int n = 0;
     for (const std::string& bytes : contents) {
