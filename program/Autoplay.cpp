@@ -63,7 +63,9 @@ engine::Routine Autoplay::CloseAds() {
         co_await engine::WaitUntil([] { return OfferedCloseButton() != nullptr; });
         engine::GameObject* button = OfferedCloseButton();
         if (!button) continue;
-        engine::Vector3 at = button->transform()->position();
+        // The middle of the button, wherever its pivot sits.
+        engine::Vector2 middle = button->transform()->worldRect().center();
+        engine::Vector3 at{middle.x, middle.y, 0};
         engine::EventSystem::Get().QueueDown(kFinger + 1, Screen(at));
         co_await engine::NextFrame();
         engine::EventSystem::Get().QueueUp(kFinger + 1, Screen(at));
