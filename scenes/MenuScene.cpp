@@ -119,7 +119,7 @@ void BuildMenuScene(engine::Scene&) {
                   [settingsHandle] { if (settingsHandle) settingsHandle->RateAsClick(); });
     PictureButton(settingsPanel, "PrivacyButton", "Textures/UI/button_privacy", {300, 60}, {200, 200},
                   [settingsHandle] { if (settingsHandle) settingsHandle->ClickPrivacy(); });
-    menu->_privacyText = Label(settingsPanel, "PrivacyText", "", 40, {300, -110}, {360, 100}, kInk);
+    menu->_privacyText = Label(settingsPanel, "PrivacyText", "", 40, {300, -120}, {460, 120}, kInk);
     engine::Handle<GameObject> settingsObject = settingsPanel;
     PictureButton(settingsPanel, "CloseButton", "Textures/UI/button_close", {470, 300}, {120, 120}, [settingsObject] {
         if (settingsObject) settingsObject->SetActive(false);

@@ -273,3 +273,20 @@ TEST(GameControllerTest, AfterTheCelebrationTheNextLevelOfTheSamePackComes) {
     ASSERT_TRUE(GameController::current);
     EXPECT_NE(w.item(0).itemImageObject->GetComponent<Image>()->sprite->name.find("ItemsFruits"), std::string::npos);
 }
+
+// The next button comes where the tray was: it never covers a stencil area (widened by the deal's
+// offset), so never a placed picture, whatever the deal.
+TEST(GameControllerTest, TheNextButtonCoversNoPartOfThePlayArea) {
+    test::GameWorld w;
+    w.EnterLevel();
+    GameController& game = w.game();
+    game.EndGame();
+    ASSERT_TRUE(game.nextButton->activeSelf());
+    const Rect next = game.nextButton->transform()->worldRect();
+    for (auto& area : game.stencilAreasObjects) {
+        Rect r = area->transform()->worldRect();
+        r = {r.x - game.offset, r.y - game.offset, r.width + 2 * game.offset, r.height + 2 * game.offset};
+        const bool overlaps = next.xMin() < r.xMax() && r.xMin() < next.xMax() && next.yMin() < r.yMax() && r.yMin() < next.yMax();
+        EXPECT_FALSE(overlaps) << area->name();
+    }
+}

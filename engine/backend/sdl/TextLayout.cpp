@@ -228,6 +228,21 @@ Chosen Choose(Fonts& fonts, const std::string& plain, const TextLook& look, int 
 
 }  // namespace
 
+TextLook TextLayout::LookOf(const Text& text, float s) {
+    TextLook look;
+    look.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * s)));
+    look.bold = text.bold;
+    look.color = {text.color.r, text.color.g, text.color.b, 1};
+    look.alignment = text.alignment;
+    look.richText = text.richText;
+    look.wrap = text.wrap;
+    look.bestFit = text.bestFit;
+    look.shrinkToFit = text.shrinkToFit;
+    look.minPixelSize = std::max(1, static_cast<int>(std::lround(4 * s)));
+    look.outlineColor = text.outlineColor;
+    return look;
+}
+
 std::string TextLayout::Plain(std::string_view text, const TextLook& look) {
     std::string plain;
     for (auto& run : RichText::Parse(text, look.color, look.richText)) plain += run.text;

@@ -69,6 +69,9 @@ public:
                                        bool breakWords = false, bool* wordBroken = nullptr);
     // The size and lines Render uses for a plain text in a rectangle (the fitting rules above).
     static TextFit Fit(Fonts& fonts, const std::string& plain, const TextLook& look, int rectWidth, int rectHeight);
+    // How a Text widget is laid out at a scale (screen pixels per canvas unit), as the renderer
+    // draws it.
+    static TextLook LookOf(const Text& text, float scale);
     // The text without its colour markup, as it is laid out.
     static std::string Plain(std::string_view text, const TextLook& look);
 };
