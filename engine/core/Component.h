@@ -46,7 +46,7 @@ public:
     // that only reacts to input or to changes made by others says no when it is at rest.
     virtual bool NeedsFrames() const { return true; }
     // While enabled, this component's object clips its children (and itself) to its rectangle:
-    // nothing of them is drawn outside it.
+    // nothing of them is drawn outside it, and no press outside it reaches them.
     virtual bool ClipsChildren() const { return false; }
 
     // The class name without its namespace, as the UI dump lists it ("ItemController").

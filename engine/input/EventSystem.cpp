@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/HitTarget.h"
@@ -13,11 +14,16 @@ namespace engine {
 
 namespace {
 
-// Whether a component of the object clips its children away from the point.
+// Whether the object clips its children (a component of it says so) and the point lies outside
+// its rectangle, where they are not shown.
 bool HidesChildrenAt(const GameObject* o, Vector2 world) {
+    bool clips = false;
     for (auto& c : o->components())
-        if (auto* clip = dynamic_cast<const HitClip*>(c.get()); clip && clip->HidesChildrenAt(world)) return true;
-    return false;
+        if (c->enabled() && c->ClipsChildren()) clips = true;
+    if (!clips) return false;
+    const Transform* t = o->transform();
+    const Vector3 local = t->InverseTransformPoint({world.x, world.y, t->position().z});
+    return !t->rect().Contains(local.xy());
 }
 
 // Draw order: the object, then its children in sibling order; the last hit is the topmost.

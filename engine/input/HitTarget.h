@@ -12,14 +12,4 @@ public:
     virtual bool AcceptsHit(Vector2 world) const = 0;
 };
 
-// HitClip is what a component that clips its object's children to a rectangle (a scroll view's
-// viewport) tells the ray cast. What it does not show cannot be hit: a point it hides reaches
-// none of the object's descendants.
-class HitClip {
-public:
-    virtual ~HitClip() = default;
-    // The clip is in force and the point lies outside what it shows.
-    virtual bool HidesChildrenAt(Vector2 world) const = 0;
-};
-
 }  // namespace engine

@@ -55,13 +55,6 @@ float ScrollRect::horizontalNormalizedPosition() const {
     return (viewLeft - left) / overflow;
 }
 
-bool ScrollRect::HidesChildrenAt(Vector2 world) const {
-    if (!isActiveAndEnabled()) return false;
-    const Transform* t = transform();
-    const Vector3 local = t->InverseTransformPoint({world.x, world.y, t->position().z});
-    return !t->rect().Contains(local.xy());
-}
-
 float ScrollRect::RestingNormalizedPosition() const {
     const float now = horizontalNormalizedPosition();
     const float overflow = ContentOverflow();

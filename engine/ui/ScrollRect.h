@@ -9,13 +9,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/input/HitTarget.h"
 
 namespace engine {
 
 class Transform;
 
-class ScrollRect : public Component, public HitClip {
+class ScrollRect : public Component {
 public:
     Handle<Transform> content;
     bool inertia = true;
@@ -34,8 +33,6 @@ public:
     bool dragging() const { return _dragging; }
     // Dragged, gliding, easing back, or standing outside its range (it is about to ease back).
     bool NeedsFrames() const override;
-    // Enabled, and the point outside the viewport.
-    bool HidesChildrenAt(Vector2 world) const override;
     // The content shows only inside the view.
     bool ClipsChildren() const override { return true; }
 

@@ -65,12 +65,9 @@ struct Target : Component, HitTarget {
     }
 };
 
-// What a scroll view is to the ray cast: it hides its children outside its own rectangle.
-struct Clips : Component, HitClip {
-    bool HidesChildrenAt(Vector2 world) const override {
-        Vector3 local = transform()->InverseTransformPoint({world.x, world.y, 0});
-        return enabled() && !transform()->rect().Contains(local.xy());
-    }
+// What a scroll view is to the ray cast: it clips its children to its own rectangle.
+struct Clips : Component {
+    bool ClipsChildren() const override { return true; }
 };
 
 // A hittable picture at a world point.
