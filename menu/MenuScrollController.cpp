@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Log.h"
+#include "engine/io/JsonUtility.h"
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "menu/MenuButtonController.h"
@@ -32,7 +33,12 @@ void MenuScrollController::BuildButtons() {
         engine::Log::Error("MenuScrollController: no pack list at \"" + gamesButtonsParamsPath + "\"");
         return;
     }
-    _gameButtonsParams = JsonHelper::getJsonList<MenuButtonParams>(asset->text, gamesButtonsParamsPath);
+    // A list that does not read is reported by the JSON reader; one that reads but names no pack
+    // is said here: either way the menu has no pack to offer.
+    auto wrapper = engine::JsonUtility::FromJson<JsonHelper::Wrapper<MenuButtonParams>>(asset->text, gamesButtonsParamsPath);
+    if (!wrapper) return;
+    _gameButtonsParams = std::move(wrapper->list);
+    if (_gameButtonsParams.empty()) engine::Log::Error("MenuScrollController: the pack list at \"" + gamesButtonsParamsPath + "\" names no pack");
     std::stable_sort(_gameButtonsParams.begin(), _gameButtonsParams.end(),
                      [](const MenuButtonParams& a, const MenuButtonParams& b) { return a.PackNumber < b.PackNumber; });
     for (const auto& params : _gameButtonsParams) {

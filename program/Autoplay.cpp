@@ -7,6 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/device/Device.h"
+#include "engine/device/Log.h"
+#include "engine/time/Time.h"
 #include "engine/input/EventSystem.h"
 #include "engine/ui/Button.h"
 #include "game/BalloonController.h"
@@ -55,6 +58,46 @@ bool Covered() { return sdk::AdNetwork::fullScreenShown() || OwnPromotion() != n
 void Autoplay::Start() {
     StartRoutine(Run());
     StartRoutine(CloseAds());
+}
+
+MenuButtonController* Autoplay::PackButton() const {
+    engine::GameObject* scrollObject = engine::GameObject::FindWithTag("PackCarousel");
+    MenuScrollController* carousel = scrollObject ? scrollObject->GetComponent<MenuScrollController>() : nullptr;
+    engine::Transform* content = carousel ? carousel->contentTransform.Get() : nullptr;
+    if (!content) return nullptr;
+    for (int i = 0; i < content->childCount(); ++i) {
+        auto* button = content->GetChild(i)->gameObject()->GetComponent<MenuButtonController>();
+        if (button && (packName.empty() || button->packName() == packName)) return button;
+    }
+    return nullptr;
+}
+
+void Autoplay::Update() {
+    if (_gaveUp) return;
+    const double now = engine::Time::time();
+    if (InScene("Menu")) {
+        if (!_inMenu) _menuSince = now;
+        _inMenu = true;
+        if (now - _menuSince > kPackWait && !PackButton())
+            GiveUp(packName.empty() ? "no pack button appeared in the menu within 10 s"
+                                    : "no button of the pack \"" + packName + "\" appeared in the menu within 10 s");
+    } else {
+        _inMenu = false;
+    }
+    GameController* game = GameController::current.Get();
+    if (game && InScene("Game")) {
+        if (!(_level == game)) {
+            _level = game;
+            _levelSince = now;
+        }
+        if (!game->IsGameEnded() && now - _levelSince > kLevelWait) GiveUp("the level did not end within 120 s");
+    }
+}
+
+void Autoplay::GiveUp(const std::string& why) {
+    _gaveUp = true;
+    engine::Log::Error("Autoplay: " + why + " of game time; giving up");
+    engine::Device::Quit(1);
 }
 
 engine::Routine Autoplay::CloseAds() {
@@ -118,14 +161,8 @@ engine::Routine Autoplay::PickPack() {
     for (int attempt = 0; attempt < 20; ++attempt) {
         engine::GameObject* scrollObject = engine::GameObject::FindWithTag("PackCarousel");
         MenuScrollController* carousel = scrollObject ? scrollObject->GetComponent<MenuScrollController>() : nullptr;
-        if (!carousel || !carousel->contentTransform) co_return;
-        engine::Transform* content = carousel->contentTransform.Get();
-        MenuButtonController* target = nullptr;
-        for (int i = 0; i < content->childCount() && !target; ++i) {
-            auto* button = content->GetChild(i)->gameObject()->GetComponent<MenuButtonController>();
-            if (button && (packName.empty() || button->packName() == packName)) target = button;
-        }
-        if (!target) co_return;
+        MenuButtonController* target = PackButton();
+        if (!carousel || !target) co_return;  // the give-up rule in Update says so
         engine::Rect view = scrollObject->transform()->worldRect();
         engine::Vector3 at = target->transform()->position();
         if (view.Contains(at.xy()) && std::abs(at.x - view.center().x) < view.width * 0.3f) {

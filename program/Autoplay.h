@@ -5,6 +5,8 @@
 // drops one item on another item's stencil, then drags every item onto its own stencil, taps a
 // placed item, pops some balloons and lets the next level come. A shown ad or own promotion
 // is closed with its close (or skip) button once it is offered, and the game waits meanwhile.
+// A run that cannot go on gives up with an error line and exit code 1: no button of the pack
+// within 10 s of game time in the menu, or a level not finished within 120 s of game time.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -15,9 +17,14 @@ public:
     std::string packName;  // empty: the first pack of the carousel
     int levelsPlayed() const { return _levels; }
     int adsClosed() const { return _adsClosed; }
+    bool gaveUp() const { return _gaveUp; }
+
+    static constexpr double kPackWait = 10;
+    static constexpr double kLevelWait = 120;
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
     engine::Routine Run();
@@ -27,6 +34,14 @@ private:
     engine::Routine CloseAds();
     engine::Routine Tap(engine::Vector3 world);
     engine::Routine Drag(engine::Vector3 from, engine::Vector3 to, int steps);
+    // The button of the chosen pack (the first one without a choice) in the menu's carousel.
+    class MenuButtonController* PackButton() const;
+    void GiveUp(const std::string& why);
     int _levels = 0;
     int _adsClosed = 0;
+    bool _gaveUp = false;
+    bool _inMenu = false;
+    double _menuSince = 0;
+    engine::Handle<class GameController> _level;
+    double _levelSince = 0;
 };

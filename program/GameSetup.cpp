@@ -1,11 +1,13 @@
 #include "program/GameSetup.h"
 
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
 
 #include "ads/AdsController.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/device/Device.h"
+#include "engine/io/Resources.h"
 #include "program/Autoplay.h"
 #include "program/LevelLimit.h"
 #include "scenes/GameScene.h"
@@ -48,6 +50,20 @@ GameOptions GameSetup::Read(const engine::Options& options) {
 }
 
 void GameSetup::Register(const GameOptions& options) {
+    // Without these the menu would stay empty and a scripted run would wait for ever: say which
+    // folder was searched and what it lacks, and do not start.
+    if (auto missing = scenes::MissingResources(); !missing.empty()) {
+        std::string list;
+        for (auto& m : missing) list += (list.empty() ? "" : ", ") + m;
+        std::string where = engine::Resources::Root().string();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(engine::Resources::Root(), ec)) {
+            where.clear();
+            for (auto& c : engine::Resources::RootCandidates()) where += (where.empty() ? "" : ", ") + c.lexically_normal().string();
+            throw std::runtime_error("no resources folder found (searched " + where + "); use --assets DIR");
+        }
+        throw std::runtime_error("the resources folder " + where + " lacks " + list + "; use --assets DIR");
+    }
     scenes::StartOptions start;
     start.logWindow = options.logWindow;
     start.fps = options.fps;

@@ -22,6 +22,7 @@ public:
     // The game's options out of the parsed command line.
     static GameOptions Read(const engine::Options& options);
     // Registers the scenes and runs the class-wide initialisations. Call once, before scene 0 loads.
-    // Throws std::runtime_error when the ad networks' settings file cannot be used.
+    // Throws std::runtime_error when the resources root lacks what the game cannot run without,
+    // or when the ad networks' settings file cannot be used.
     static void Register(const GameOptions& options);
 };

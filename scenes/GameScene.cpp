@@ -5,6 +5,7 @@
 #include "app/BackKeyListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Resources.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/ui/ScreenFit.h"
 #include "game/BalloonGenerator.h"
@@ -186,6 +187,39 @@ void BuildGameScene(engine::Scene&) {
     controllerObject->AddComponent<BackKeyListener>()->onBack.AddListener([gameHandle] {
         if (gameHandle) gameHandle->GoHome();
     });
+}
+
+std::vector<std::string> MissingResources() {
+    using Kind = engine::Resources::Kind;
+    struct Need {
+        const char* path;
+        Kind kind;
+    };
+    // The pack list, the English texts (every other language falls back to them) and the
+    // pictures the three scenes are built from.
+    static const Need needs[] = {
+        {"Data/Packs", Kind::Text},
+        {"Localisation/English", Kind::Text},
+        {"Textures/UI/button_wide", Kind::Picture},
+        {"Textures/Backgrounds/Menu/menu", Kind::Picture},
+        {"Textures/UI/arrow_left", Kind::Picture},
+        {"Textures/UI/arrow_right", Kind::Picture},
+        {"Textures/UI/button_settings", Kind::Picture},
+        {"Textures/UI/sound_on", Kind::Picture},
+        {"Textures/UI/sound_off", Kind::Picture},
+        {"Textures/UI/loading", Kind::Picture},
+        {"Textures/UI/panel", Kind::Picture},
+        {"Textures/UI/tray", Kind::Picture},
+        {"Textures/UI/button_home", Kind::Picture},
+        {"Textures/UI/button_restart", Kind::Picture},
+        {"Textures/UI/button_next", Kind::Picture},
+        {"Textures/UI/hand", Kind::Picture},
+    };
+    std::vector<std::string> missing;
+    for (const Need& need : needs)
+        if (!engine::Resources::Has(need.path, need.kind))
+            missing.push_back(std::string(need.path) + (need.kind == Kind::Text ? " (text)" : " (picture)"));
+    return missing;
 }
 
 void RegisterScenes() {

@@ -1,6 +1,8 @@
 #pragma once
 // The scene builders of the game: scene 0 (start-up), 1 (menu) and 2 (a level).
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +29,10 @@ void RegisterScenes();
 
 // The six language files, as the start scene gives them to the application controller.
 void SetLanguageFiles(GlobalController& controller);
+
+// What the game cannot run without, as resource paths with their kind ("Data/Packs (text)"),
+// missing under the resources root; empty when everything is there. Checked once at start.
+std::vector<std::string> MissingResources();
 
 // The sound controller every scene carries: it must start before anything that makes a sound.
 engine::GameObject* SoundController(bool loopMusic);

@@ -154,7 +154,7 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         backend->EndFrame();
     }
 
-    int code = 0;
+    int code = Device::quitExitCode();
     if (!o.screenshot.empty() && !(backend->renderer() && backend->renderer()->SavePng(o.screenshot))) code = 1;
     if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
     shutdown();

@@ -23,6 +23,7 @@ struct DeviceState {
     bool recordOpenedUrls = false;
     std::vector<std::string> openedUrls;
     bool quitRequested = false;
+    int quitExitCode = 0;
     int quitCount = 0;
 };
 
@@ -163,7 +164,14 @@ void Device::Quit() {
     s.quitCount += 1;
 }
 
+void Device::Quit(int exitCode) {
+    if (State().quitExitCode == 0) State().quitExitCode = exitCode;
+    Quit();
+}
+
 bool Device::quitRequested() { return State().quitRequested; }
+
+int Device::quitExitCode() { return State().quitExitCode; }
 
 int Device::quitCount() { return State().quitCount; }
 

@@ -94,9 +94,12 @@ public:
     // True for "http://host..." and "https://host..." (scheme in any letter case).
     static bool IsOpenableUrl(std::string_view url);
 
-    // Asks the main loop to end the run after the current frame.
+    // Asks the main loop to end the run after the current frame; with a failure's exit code (the
+    // first one asked for is kept) the process ends with it.
     static void Quit();
+    static void Quit(int exitCode);
     static bool quitRequested();
+    static int quitExitCode();
     static int quitCount();
 
     // Back to the start-of-process state: no overrides, no recording, no quit request.

@@ -1,6 +1,7 @@
 #include "engine/io/Resources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -114,12 +115,40 @@ std::shared_ptr<Sprite> SpriteAt(const std::string& path) {
 
 void Resources::SetRoot(fs::path path) { root = std::move(path); }
 
+std::vector<fs::path> Resources::RootCandidates() {
+    const fs::path exe = ExecutableFolder();
+    const std::string& name = Device::program().name;
+    std::vector<fs::path> candidates{exe / "assets", exe / ".." / "assets", exe / ".." / "share" / name / "assets",
+                                     exe / ".." / "share" / "games" / name / "assets"};
+#ifdef SM_SOURCE_ASSETS
+    candidates.emplace_back(SM_SOURCE_ASSETS);
+#endif
+    return candidates;
+}
+
+bool Resources::Has(std::string_view path, Kind kind) {
+    std::error_code ec;
+    const fs::path base = Root() / std::string(path);
+    auto isPicture = [](const fs::path& p) {
+        std::string ext = p.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        return std::find_if(pictureExtensions.begin(), pictureExtensions.end(), [&](const char* e) { return ext == e; }) !=
+               pictureExtensions.end();
+    };
+    if (kind == Kind::PictureFolder) {
+        for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && isPicture(it->path())) return true;
+        return false;
+    }
+    const Extensions& extensions = kind == Kind::Text ? textExtensions : kind == Kind::Picture ? pictureExtensions : soundExtensions;
+    for (const char* ext : extensions)
+        if (fs::is_regular_file(base.string() + ext, ec)) return true;
+    return false;
+}
+
 fs::path Resources::Root() {
     if (!root) {
-        const fs::path exe = ExecutableFolder();
-        const std::string& name = Device::program().name;
-        const fs::path candidates[] = {exe / "assets", exe / ".." / "assets", exe / ".." / "share" / name / "assets",
-                                       exe / ".." / "share" / "games" / name / "assets"};
+        const std::vector<fs::path> candidates = RootCandidates();
         root = candidates[0];
         for (const fs::path& candidate : candidates) {
             std::error_code ec;

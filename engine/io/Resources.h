@@ -26,10 +26,16 @@ namespace engine {
 class Resources {
 public:
     static void SetRoot(std::filesystem::path root);
-    // The root set, else the first of <exe dir>/assets, <exe dir>/../assets,
-    // <exe dir>/../share/<program name>/assets and <exe dir>/../share/games/<program name>/assets
-    // (where Debian puts a game's data) that exists.
+    // The root set, else the first of RootCandidates() that exists (the first of them when none does).
     static std::filesystem::path Root();
+    // Where a root is looked for: <exe dir>/assets, <exe dir>/../assets,
+    // <exe dir>/../share/<program name>/assets, <exe dir>/../share/games/<program name>/assets
+    // (where Debian puts a game's data), then the source tree's assets the program was built from.
+    static std::vector<std::filesystem::path> RootCandidates();
+    // True when the root holds a resource of that kind at path (tried with the kind's extensions;
+    // a folder: one holding at least one picture). Says nothing in the log: for start-up checks.
+    enum class Kind { Text, Picture, Sound, PictureFolder };
+    static bool Has(std::string_view path, Kind kind);
 
     // Tries the extensions .json, .txt, .bytes, then the path as it stands.
     static std::shared_ptr<TextAsset> LoadText(std::string_view path);

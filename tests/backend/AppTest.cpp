@@ -171,6 +171,10 @@ TEST(AppTest, ExitCodesAndMessages) {
     Result r = Program("--frames 1 --data-dir " + (dir / "data").string(), dir, "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("shadowmatch: "), std::string::npos) << r.err;
+    // No display at all: said before anything runs unseen.
+    r = Program("--frames 1 --data-dir " + (dir / "data").string(), dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("shadowmatch: no display; use --headless for a run without a window\n"), std::string::npos) << r.err;
 }
 
 TEST(AppTest, AnOutputFileThatCannotBeWrittenIsAnErrorAndExitCodeOne) {

@@ -8,6 +8,8 @@
 // game time, so routines come due on time.
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -33,6 +35,16 @@ namespace {
 class WindowBackend : public Backend {
 public:
     bool Open(const Options& options, std::string& error) override {
+        // Without a display SDL falls back to a driver that draws nowhere: the game would run on
+        // unseen. A driver chosen on purpose (SDL_VIDEODRIVER) is left to SDL.
+        auto set = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && *v;
+        };
+        if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+            error = "no display; use --headless for a run without a window";
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError();
             return false;
