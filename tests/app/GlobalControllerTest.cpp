@@ -12,6 +12,7 @@
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
+#include "menu/MainMenuController.h"
 #include "scenes/GameScene.h"
 #include "sdk/Analytics.h"
 #include "tests/support/GameWorld.h"
@@ -61,6 +62,51 @@ TEST(GlobalControllerTest, LinksAndTheirEventsComeInOrder) {
     g.OpenKickStarterGameURL();
     EXPECT_EQ(Device::openedUrls().size(), opened);
     EXPECT_EQ(sdk::Analytics::sent().back(), "KickBanner_Tap");
+}
+
+TEST(GlobalControllerTest, EachLinkAndItsEventComeInTheirOwnOrder) {
+    test::GameWorld w;
+    w.Launch();
+    GlobalController& g = *GlobalController::current;
+    // An empty link is refused with an error line at the moment it is opened: what has been sent
+    // by then tells the order.
+    std::vector<std::string> sentWhenOpened;
+    int id = Log::Subscribe([&](const std::string& text, const std::string&, LogType) {
+        if (text.find("OpenURL") != std::string::npos)
+            sentWhenOpened.push_back(sdk::Analytics::sent().empty() ? "" : sdk::Analytics::sent().back());
+    });
+    g.SetRateUsGameLink("");
+    g.RateGame();
+    g.OpenKickStarterGameURL();  // nothing fills the dynamic banner link
+    Log::Unsubscribe(id);
+    ASSERT_EQ(sentWhenOpened.size(), 2u);
+    EXPECT_EQ(sentWhenOpened[0], "Click_Rate_after\u0421alculator");  // the event first, then the link
+    EXPECT_NE(sentWhenOpened[1], "KickBanner_Tap");                    // the link first, then the event
+    EXPECT_EQ(sdk::Analytics::sent().back(), "KickBanner_Tap");
+}
+
+TEST(GlobalControllerTest, ReloadSceneMakesTheMenuAfreshAndLeavesTheControllerAsItWas) {
+    test::GameWorld w;
+    w.EnterMenu();
+    GlobalController& g = *GlobalController::current;
+    Handle<MainMenuController> menu = MainMenuController::current;
+    ASSERT_TRUE(menu);
+    // Marks that a second set-up would undo: the texts loaded again, the frame-rate target reset.
+    g.activeLocalisation.erase("needExit");
+    Time::SetTargetFrameRate(30);
+    w.world.ClearLogs();
+    g.ReloadScene();
+    w.world.Step(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_FALSE(menu);  // the old menu is gone and a new one runs
+    ASSERT_TRUE(MainMenuController::current);
+    EXPECT_EQ(GlobalController::current.Get(), &g);
+    EXPECT_FALSE(g.activeLocalisation.count("needExit"));
+    EXPECT_EQ(Time::targetFrameRate(), 30);
+    EXPECT_EQ(std::count(sdk::Analytics::sent().begin(), sdk::Analytics::sent().end(), "EnterInGame"), 1);
+    w.world.StepSeconds(0.5);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");  // no start scene, no second loader
+    EXPECT_EQ(std::count(sdk::Analytics::sent().begin(), sdk::Analytics::sent().end(), "EnterInGame"), 1);
 }
 
 namespace {

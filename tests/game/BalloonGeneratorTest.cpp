@@ -155,3 +155,45 @@ TEST(BalloonGeneratorTest, ThePictureSetPathWithADoubledSeparatorResolves) {
     for (int n = 1; n <= 5; ++n)
         EXPECT_FALSE(Resources::LoadAllSprites(GlobalController::current->balloonsImagesPath + "/Type" + std::to_string(n)).empty());
 }
+
+TEST(BalloonGeneratorTest, BalloonsAreReleasedAcrossTheRectangleAtTheGeneratorsWorldHeight) {
+    test::GameWorld w(9);
+    w.EnterLevel();
+    BalloonGenerator& g = *BalloonGenerator::current;
+    // Still balloons, so their place is the one they were given; a generator whose local and
+    // world heights differ, so the one used shows.
+    auto still = g.balloonPrefab;
+    g.balloonPrefab = MakePrefab(still->name, [still](GameObject& root) {
+        still->build(root);
+        auto* b = root.GetComponent<BalloonController>();
+        b->speedX = b->speedY = b->amplitudeX = 0;
+    }, still->localScale);
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetParent(g.transform()->parent());
+    holder->transform()->localPosition = {0, 37, 0};
+    g.transform()->SetParent(holder->transform());
+    const float worldY = g.transform()->position().y;
+    ASSERT_NE(worldY, g.transform()->localPosition.y);
+    const Rect r = g.transform()->rect();
+    g.balloonsGeneratorLifeTime = 100;
+    g.delayBetweenBalloonGeneration = 0.05f;
+    g.StartBalloonsGeneration();
+    w.world.StepSeconds(5);
+    float lowest = r.xMax(), highest = r.xMin();
+    int n = 0;
+    for (int i = 0; i < g.transform()->childCount(); ++i) {
+        Transform* b = g.transform()->GetChild(i);
+        if (!b->GetComponent<BalloonController>()) continue;
+        ++n;
+        EXPECT_GE(b->localPosition.x, r.xMin());
+        EXPECT_LE(b->localPosition.x, r.xMax());
+        EXPECT_FLOAT_EQ(b->localPosition.y, worldY);
+        EXPECT_EQ(b->localPosition.z, 0);
+        lowest = std::min(lowest, b->localPosition.x);
+        highest = std::max(highest, b->localPosition.x);
+    }
+    ASSERT_GE(n, 80);
+    // Spread over the whole width, not bunched at one side.
+    EXPECT_LT(lowest, r.xMin() + 0.1f * r.width);
+    EXPECT_GT(highest, r.xMax() - 0.1f * r.width);
+}

@@ -18,6 +18,7 @@
 #include "menu/MainMenuController.h"
 #include "sdk/Analytics.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Pointer.h"
 
 using namespace engine;
 
@@ -289,4 +290,21 @@ TEST(GameControllerTest, TheNextButtonCoversNoPartOfThePlayArea) {
         const bool overlaps = next.xMin() < r.xMax() && r.xMin() < next.xMax() && next.yMin() < r.yMax() && r.yMin() < next.yMax();
         EXPECT_FALSE(overlaps) << area->name();
     }
+}
+
+TEST(GameControllerTest, FindNotUsedItemPrefersTheDraggedItemToEveryRestingOne) {
+    test::GameWorld w;
+    w.EnterLevel();
+    ASSERT_GE(w.game().itemsObjects.size(), 3u);
+    EXPECT_EQ(w.game().FindNotUsedItem(), &w.item(0));  // nothing held: the first unplaced
+    // Held, the third item comes before the two unplaced ones ahead of it.
+    ItemController& third = w.item(2);
+    test::Press(w.world, third.transform()->position().xy(), 3);
+    ASSERT_TRUE(third.IsDraging());
+    EXPECT_EQ(w.game().FindNotUsedItem(), &third);
+    test::Release(w.world, third.transform()->position().xy(), 3);
+    w.world.StepSeconds(1);  // back home
+    // The first placed: the next unplaced one in order.
+    w.DragItemTo(0, w.stencilOf(0));
+    EXPECT_EQ(w.game().FindNotUsedItem(), &w.item(1));
 }

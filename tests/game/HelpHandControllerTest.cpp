@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -118,4 +119,18 @@ TEST(HelpHandControllerTest, AGlideTakesOneSecondWhateverTheFrameRate) {
         }
         EXPECT_NEAR(Time::time() - start, 1.0 / hand.hendMovingSpeed, 0.05) << c.name;
     }
+}
+
+TEST(HelpHandControllerTest, LeftAloneThePressHintRunsItsFullSixSeconds) {
+    test::GameWorld w;
+    w.EnterLevel();
+    HelpHandController& hand = *HelpHandController::current;
+    hand.dragAndDropHelpTimeOut = 10;  // the countdown after a touch outlasts the hint
+    auto* animator = hand.GetComponent<Animator>();
+    w.DragItemTo(0, w.stencilOf(0));
+    ASSERT_TRUE(animator->GetBool("isPressAnimationOn"));
+    const double start = Time::time();
+    ASSERT_TRUE(w.world.StepUntil([&] { return !animator->GetBool("isPressAnimationOn"); }, 60 * 20));
+    EXPECT_NEAR(Time::time() - start, 6.0, 2.0 / 60);
+    EXPECT_TRUE(hand.handShown());  // the routine clears the parameter and leaves the picture
 }
