@@ -46,10 +46,14 @@ void GameController::InitItems() {
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) unused.push_back(i);
 
     const int items = static_cast<int>(itemsObjects.size());
+    _dealtItemsCount = 0;
     for (int j = 0; j < items; ++j) {
         // The scene promises enough pictures, stencils and areas; when it does not, deal what
-        // can be dealt and say so once rather than reading past the end.
+        // can be dealt and say so once rather than reading past the end. The items left over
+        // are hidden and not counted, so placing the dealt ones still ends the level.
         if (unused.empty() || stencils.empty() || j >= static_cast<int>(stencilAreasObjects.size())) {
+            for (int rest = j; rest < items; ++rest)
+                if (itemsObjects[rest]) itemsObjects[rest]->SetActive(false);
             engine::Log::Error("InitItems: only " + std::to_string(j) + " of " + std::to_string(items) +
                                " items could be dealt (pictures at \"" + path + "\": " + std::to_string(pictures.size()) +
                                ", stencils: " + std::to_string(stencilObjects.size()) +
@@ -72,6 +76,7 @@ void GameController::InitItems() {
         }
         unused.erase(unused.begin() + k);
         stencils.erase(stencils.begin() + m);
+        ++_dealtItemsCount;
     }
 }
 
@@ -89,7 +94,7 @@ void GameController::RandomStencilMove(engine::GameObject* currentStencilObject,
 
 void GameController::CheckGameEnd() {
     ++_insertedItemsCount;
-    if (_insertedItemsCount == static_cast<int>(itemsObjects.size())) {
+    if (_insertedItemsCount == _dealtItemsCount) {
         _isGameEnded = true;
         if (HelpHandController::current) HelpHandController::current->DeactivateDragAndDropHelpHend();
         if (BalloonGenerator::current) BalloonGenerator::current->StartBalloonsGeneration();
@@ -126,7 +131,7 @@ void GameController::CheckWrongStencilEnter(engine::Vector3 checkingObjectPositi
         engine::Vector2 p = stencil->transform()->position().xy();
         if (engine::Vector2::Distance(p, checkingObjectPosition.xy()) < insertDistance) {
             if (auto* controller = stencil->GetComponent<StencilController>()) controller->OnWrongStencilEnterAnimation();
-            MusicSoundController::current->PlayWrongSound();
+            if (MusicSoundController* sound = MusicSoundController::current.Get()) sound->PlayWrongSound();
             return;
         }
     }
@@ -136,6 +141,7 @@ ItemController* GameController::FindNotUsedItem() const {
     for (auto& entry : itemsObjects)
         if (auto* item = entry ? entry->GetComponent<ItemController>() : nullptr; item && item->IsDraging()) return item;
     for (auto& entry : itemsObjects)
-        if (auto* item = entry ? entry->GetComponent<ItemController>() : nullptr; item && !item->InFunMode()) return item;
+        if (auto* item = entry && entry->activeSelf() ? entry->GetComponent<ItemController>() : nullptr; item && !item->InFunMode())
+            return item;
     return nullptr;
 }

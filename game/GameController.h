@@ -53,5 +53,6 @@ protected:
 private:
     void Leave(int sceneIndex);
     int _insertedItemsCount = 0;
+    int _dealtItemsCount = 0;  // the items that got a picture and a stencil
     bool _isGameEnded = false;
 };

@@ -78,7 +78,7 @@ void ItemController::OnPointerUp(engine::PointerEventData& eventData) {
     if (stencil && d < insertDistance) {
         transform()->SetPosition(stencil->position());
         _funMode = true;
-        MusicSoundController::current->PlayWoodSound();
+        if (MusicSoundController* sound = MusicSoundController::current.Get()) sound->PlayWoodSound();
         if (auto* controller = stencil->GetComponent<StencilController>()) controller->GenerateStarsAndDestroy();
         GameController::current->CheckGameEnd();
         if (GlobalController::current->isItemPressHelpAnimationAlreadyShow)

@@ -79,6 +79,7 @@ void BuildSmallLevel(int items, int stencils, int areas, std::vector<Vector3>* s
     auto* game = GameObject::Create("GameController")->AddComponent<GameController>();
     for (int i = 0; i < items; ++i) {
         GameObject* item = GameObject::Create("Item" + std::to_string(i), canvas);
+        item->transform()->localPosition = {-880.0f + 200.0f * i, -420, 0};  // a tray row, apart
         auto* controller = item->AddComponent<ItemController>();
         GameObject* picture = GameObject::Create("Picture", item);
         picture->AddComponent<Image>();
@@ -123,7 +124,7 @@ TEST(GameControllerTest, ExtraStencilsKeepTheirPictureAndPlace) {
     EXPECT_EQ(dealt, 2);
 }
 
-TEST(GameControllerTest, ADealShortOfPicturesStencilsOrAreasDealsWhatItCanAndLogsOnce) {
+TEST(GameControllerTest, ADealShortOfPicturesStencilsOrAreasDealsWhatItCanAndEndsWhenThoseArePlaced) {
     struct Case {
         std::string pack;
         int items, stencils, areas, expectDealt;
@@ -136,11 +137,22 @@ TEST(GameControllerTest, ADealShortOfPicturesStencilsOrAreasDealsWhatItCanAndLog
         w.world.RegisterScene(5, "Small", [&](Scene&) { BuildSmallLevel(c.items, c.stencils, c.areas, nullptr); });
         w.world.Load(5);
         w.world.Step();
-        int dealt = 0;
-        for (auto& o : GameController::current->itemsObjects)
-            if (o->GetComponent<ItemController>()->stencilTransform) ++dealt;
-        EXPECT_EQ(dealt, c.expectDealt) << c.pack << " " << c.items;
+        GameController& game = *GameController::current;
+        std::vector<int> dealt;
+        for (int i = 0; i < c.items; ++i) {
+            bool has = static_cast<bool>(w.item(i).stencilTransform);
+            if (has) dealt.push_back(i);
+            // An item left without a picture is not shown (nor offered by the help hand).
+            EXPECT_EQ(game.itemsObjects[i]->activeSelf(), has) << c.pack << " item " << i;
+        }
+        EXPECT_EQ(static_cast<int>(dealt.size()), c.expectDealt) << c.pack << " " << c.items;
         EXPECT_EQ(w.world.Count(LogType::Error, "InitItems"), 1);
+        for (int i : dealt) {
+            EXPECT_FALSE(game.IsGameEnded());
+            w.DragItemTo(i, w.stencilOf(i));
+        }
+        EXPECT_TRUE(game.IsGameEnded()) << c.pack << " " << c.items << ": the dealt items are all placed";
+        EXPECT_EQ(game.FindNotUsedItem(), nullptr);
         EXPECT_EQ(w.world.Count(LogType::Exception), 0);
     }
 }
