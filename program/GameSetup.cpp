@@ -10,6 +10,7 @@
 #include "engine/io/Resources.h"
 #include "program/Autoplay.h"
 #include "program/LevelLimit.h"
+#include "program/OpenPanel.h"
 #include "scenes/GameScene.h"
 #include "sdk/AdNetwork.h"
 
@@ -33,6 +34,11 @@ void GameSetup::Describe() {
                                    return "--levels wants a whole number of at least 0, not '" + v + "'";
                                return std::string();
                            }});
+    CommandLine::Register({"open", "PANEL", "open a panel of the menu when it shows: settings, or gate (for screenshots)",
+                           [](const std::string& v) {
+                               return v == "settings" || v == "gate" ? std::string()
+                                                                     : "--open wants settings or gate, not '" + v + "'";
+                           }});
     CommandLine::Register({"log-window", "", "show the log window over the game", {}});
     CommandLine::Register({"fps", "", "show the frame-rate overlay", {}});
     CommandLine::Register({"ad-network", "FILE", "how the test ad networks behave (JSON: online; fill, latency, error per kind)", {}});
@@ -43,6 +49,7 @@ GameOptions GameSetup::Read(const engine::Options& options) {
     game.autoplay = options.Has("autoplay");
     game.pack = options.Value("pack");
     if (options.Has("levels")) game.levels = std::stoi(options.Value("levels"));
+    game.openPanel = options.Value("open");
     game.logWindow = options.Has("log-window");
     game.fps = options.Has("fps");
     game.adNetwork = options.Value("ad-network");
@@ -76,6 +83,7 @@ void GameSetup::Register(const GameOptions& options) {
     start.addToApp = [options](engine::GameObject& app) {
         if (options.autoplay) app.AddComponent<Autoplay>()->packName = options.pack;
         if (options.levels > 0) app.AddComponent<LevelLimit>()->levels = options.levels;
+        if (!options.openPanel.empty()) app.AddComponent<OpenPanel>()->panel = options.openPanel;
     };
     scenes::SetStartOptions(std::move(start));
     if (!options.adNetwork.empty()) {

@@ -10,6 +10,7 @@ struct GameOptions {
     bool autoplay = false;
     std::string pack;   // the pack the scripted player chooses; empty: the first one
     int levels = 0;     // exit when this level's next button shows; 0: never
+    std::string openPanel;  // a menu panel opened when the menu shows (screenshots); empty: none
     bool logWindow = false;
     bool fps = false;
     std::string adNetwork;  // the test ad networks' settings file; empty: nothing fills

@@ -25,10 +25,12 @@ constexpr engine::Color kInk{0.25f, 0.2f, 0.38f, 1};
 constexpr float kCardSize = 600;  // the pack buttons' side (see MenuButtonPrefab)
 constexpr float kCardGap = 80;    // with the card, one step is 680: the neighbours reach the screen's edges
 
-// A full-screen veil that takes every tap meant for what lies under a panel.
+// A full-screen veil that takes every tap meant for what lies under a panel, on the whole
+// screen, beyond the canvas too.
 void Veil(GameObject* panel, float alpha) {
     auto* veil = panel->AddComponent<engine::Image>();
     veil->color = {0.1f, 0.08f, 0.18f, alpha};
+    panel->AddComponent<engine::ScreenFill>();
 }
 }  // namespace
 
@@ -119,7 +121,7 @@ void BuildMenuScene(engine::Scene&) {
                   [settingsHandle] { if (settingsHandle) settingsHandle->RateAsClick(); });
     PictureButton(settingsPanel, "PrivacyButton", "Textures/UI/button_privacy", {300, 60}, {200, 200},
                   [settingsHandle] { if (settingsHandle) settingsHandle->ClickPrivacy(); });
-    menu->_privacyText = Label(settingsPanel, "PrivacyText", "", 40, {300, -120}, {460, 120}, kInk);
+    menu->_privacyText = Label(settingsPanel, "PrivacyText", "", 40, {300, -120}, {400, 120}, kInk);
     engine::Handle<GameObject> settingsObject = settingsPanel;
     PictureButton(settingsPanel, "CloseButton", "Textures/UI/button_close", {470, 300}, {120, 120}, [settingsObject] {
         if (settingsObject) settingsObject->SetActive(false);
@@ -135,6 +137,7 @@ void BuildMenuScene(engine::Scene&) {
     // The loading panel, shown by Play while the level loads.
     GameObject* loading = Rect(canvas, "LoadingPanel", {0, 0}, {1920, 1080});
     loading->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/loading");
+    loading->AddComponent<engine::ScreenFill>()->keepAspect = true;
     menu->LoadingText = Label(loading, "LoadingText", "", 90, {0, 0}, {1000, 160}, kInk);
     menu->LoadingPanel = loading;
     loading->SetActive(false);

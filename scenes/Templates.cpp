@@ -5,6 +5,7 @@
 
 #include "engine/physics2d/Collider2D.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScreenFit.h"
 #include "game/BalloonController.h"
 #include "game/SelfDestruction.h"
 #include "app/GlobalController.h"
@@ -99,6 +100,7 @@ engine::PrefabRef MessageWindowPrefab() {
         // A veil over the menu, so the box is all a tap can reach.
         auto* veil = root.AddComponent<engine::Image>();
         veil->color = {0, 0, 0, 0.35f};
+        root.AddComponent<engine::ScreenFill>();
         Picture(&root, "Panel", "Textures/UI/panel", {0, 0}, {1000, 560});
         auto* window = root.AddComponent<MessageWindow>();
         window->_mainText = Label(&root, "MainText", "", 48, {0, 60}, {860, 280});
@@ -114,6 +116,7 @@ ParentalGate BuildParentalGate() {
     GameObject* panel = Rect(root, "CalculatorPanel", {0, 0}, {1920, 1080});
     // A veil that takes every tap meant for what lies under the gate.
     panel->AddComponent<engine::Image>()->color = {0.1f, 0.08f, 0.18f, 0.55f};
+    panel->AddComponent<engine::ScreenFill>();
     Picture(panel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900});
     gate->СalculatorPanel = panel;
     ParentalGate made{gate, nullptr};

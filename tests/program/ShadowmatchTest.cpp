@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -301,4 +302,26 @@ TEST(ShadowmatchTest, ABadPackListOrAnUnknownPackIsOneErrorLineAndTheScriptedPla
         EXPECT_EQ(errors("giving up"), 1) << c.what << "\n" << r.log;
         EXPECT_EQ(errors(""), c.packs ? 2 : 1) << c.what << "\n" << r.log;
     }
+}
+
+// --open shows a menu panel for a screenshot: the settings, or the gate over them with its answer
+// box empty; a panel it does not know is refused.
+TEST(ShadowmatchTest, OpenShowsTheSettingsOrTheGateOfTheMenu) {
+    for (const std::string panel : {"settings", "gate"}) {
+        fs::path dir = Scratch("open-" + panel);
+        nlohmann::json ui = Dump("--headless --seconds 1 --open " + panel, dir);
+        std::map<std::string, bool> active;
+        std::string answer = "unset";
+        for (auto& o : ui["objects"]) {
+            active[o["name"].get<std::string>()] = o["activeInHierarchy"].get<bool>();
+            if (o["name"] == "ResultPanelText") answer = o.value("text", "");
+        }
+        EXPECT_TRUE(active["SettingsPanel"]) << panel;
+        EXPECT_EQ(active["CalculatorPanel"], panel == "gate");
+        EXPECT_EQ(answer, "");
+    }
+    fs::path dir = Scratch("open-bad");
+    RunResult r = Shadowmatch("--headless --seconds 1 --open shop", dir);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.log.find("--open wants settings or gate"), std::string::npos) << r.log;
 }
