@@ -153,8 +153,13 @@ void BuildMenuScene(engine::Scene&) {
     exitWindow->_buttonNo = PictureButton(exitPanel, "NoButton", "Textures/UI/button_close", {200, -150}, {170, 170});
     exitPanel->SetActive(false);
     engine::Handle<GameObject> exitObject = exitPanel;
-    menuObject->AddComponent<BackKeyListener>()->onBack.AddListener([exitObject] {
-        if (exitObject && !exitObject->activeSelf()) exitObject->SetActive(true);
+    engine::Handle<GameObject> loadingObject = loading;
+    // The back key opens the dialog and, pressed again, closes it as "no" would. While the
+    // loading panel is up the level is on its way: there is nothing to leave, so it is ignored.
+    menuObject->AddComponent<BackKeyListener>()->onBack.AddListener([exitObject, loadingObject] {
+        if (!exitObject || (loadingObject && loadingObject->activeSelf())) return;
+        if (!exitObject->activeSelf()) exitObject->SetActive(true);
+        else if (auto* window = exitObject->GetComponent<ExitWindow>()) window->ClickClose();
     });
 
     // The parental gate, over everything else.

@@ -147,3 +147,25 @@ TEST(MainMenuControllerTest, TheBackKeyOpensTheExitDialogWhoseNoHidesItAndYesQui
     test::Tap(w.world, exitWindow->_buttonYes->transform()->position().xy(), 2);
     EXPECT_EQ(Device::quitCount(), 1);
 }
+
+TEST(MainMenuControllerTest, ASecondBackKeyClosesTheExitDialogAndTheLoadingPanelSwallowsIt) {
+    test::GameWorld w;
+    w.EnterMenu();
+    GameObject* dialog = Find("Canvas/ExitWindow");
+    ASSERT_NE(dialog, nullptr);
+    Input::QueueKeyDown(KeyCode::Escape);
+    w.world.Step();
+    ASSERT_TRUE(dialog->activeSelf());
+    Input::QueueKeyDown(KeyCode::Escape);
+    w.world.Step();
+    EXPECT_FALSE(dialog->activeSelf()) << "closed as no";
+    EXPECT_EQ(Device::quitCount(), 0);
+
+    MainMenuController::current->Play("Animals");
+    ASSERT_TRUE(MainMenuController::current->LoadingPanel->activeSelf());
+    Input::QueueKeyDown(KeyCode::Escape);
+    w.world.Step();
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_TRUE(w.world.StepUntil([] { return SceneManager::GetActiveScene().buildIndex == 2; }, 600)) << "the level still comes";
+    EXPECT_EQ(Device::quitCount(), 0);
+}
