@@ -53,7 +53,12 @@ struct AdsWorld {
             root.SetTag("InterstitialBanner");
         }));
     }
-    ~AdsWorld() { engine::SetLocalNowSource({}); }
+    ~AdsWorld() {
+        // The world goes after these members: components that hide the banner on their way out
+        // must not reach the recorders.
+        Ads::AdsController::SetOwnPromotion({});
+        engine::SetLocalNowSource({});
+    }
 
     static sdk::AdNetworkSettings Everything(sdk::AdKindSettings kind, bool online = true) {
         return {online, kind, kind, kind};

@@ -34,8 +34,9 @@ TEST(unityAdsTest, ASkippedVideoLogsItsLineAndClosesOnce) {
     a.w.world.StepSeconds(3.1);
     engine::GameObject* skip = sdk::AdNetwork::VisibleCloseButton();
     ASSERT_NE(skip, nullptr);
-    a.w.game.TapAt(skip->transform()->position());
-    a.w.game.TapAt(skip->transform()->position());
+    const engine::Vector3 at = skip->transform()->position();
+    a.w.game.TapAt(at);
+    a.w.game.TapAt(at);  // a second tap where the button was
     a.w.world.StepSeconds(10);
     EXPECT_EQ(a.events, (std::vector<std::string>{"show", "close"}));
     EXPECT_EQ(a.w.world.Count(engine::LogType::Log, "The ad was skipped before reaching the end."), 1);
