@@ -18,6 +18,8 @@
 #include "sdk/AdNetworkInternal.h"
 #include "sdk/TestCreative.h"
 #include "sdk/VideoAds.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Routine.h"
 
 namespace sdk {
 
@@ -47,7 +49,19 @@ State& S() {
 // Delivers what is due, in posting order. What a delivery posts waits for a later frame.
 class AdNetworkHost : public engine::Component {
 public:
-    bool NeedsFrames() const override { return !S().posted.empty(); }
+    // Only while something is due: until then a routine waits for the earliest one, so a still
+    // screen with a slow ad load in flight can sleep.
+    bool NeedsFrames() const override {
+        const double now = engine::Time::realtimeSinceStartup();
+        for (const Posted& p : S().posted)
+            if (p.due <= now + 1e-9) return true;
+        return false;
+    }
+    engine::Routine WakeWhenDue(double due) {
+        for (double left; (left = due - engine::Time::realtimeSinceStartup()) > 0;)
+            co_await engine::WaitForSecondsRealtime(static_cast<float>(left));
+        engine::Engine::Get().RequestFrame();
+    }
 
 protected:
     void Update() override { internal::DeliverDue(); }
@@ -255,10 +269,11 @@ int AdNetwork::Count(std::string_view sdk, std::string_view kind, std::string_vi
 }
 
 void AdNetwork::Post(double delaySeconds, std::function<void()> fn) {
-    Overlay();  // its host delivers
+    engine::GameObject* overlay = Overlay();  // its host delivers
     auto& s = S();
-    s.posted.push_back({engine::Time::realtimeSinceStartup() + std::max(0.0, delaySeconds), engine::Time::frameCount(),
-                        s.nextOrder++, std::move(fn)});
+    const double due = engine::Time::realtimeSinceStartup() + std::max(0.0, delaySeconds);
+    s.posted.push_back({due, engine::Time::frameCount(), s.nextOrder++, std::move(fn)});
+    if (auto* host = overlay->GetComponent<AdNetworkHost>()) (void)host->StartRoutine(host->WakeWhenDue(due));
 }
 
 bool AdNetwork::pending() { return !S().posted.empty(); }

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <random>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/UiDump.h"
@@ -47,6 +52,31 @@ void CatchDumpSignal() {
 int Fail(const std::string& program, const std::string& message, int code) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
     return code;
+}
+
+// The run's figures as one JSON object: frames run, drawn and left unchanged, CPU time and peak
+// resident memory of the process.
+bool WriteStats(const std::string& path, int64_t frames, SceneRenderer* renderer) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    nlohmann::json j = {
+        {"frames", frames},
+        {"framesDrawn", renderer ? renderer->framesDrawn() : 0},
+        {"framesUnchanged", renderer ? renderer->framesUnchanged() : 0},
+        {"cpuSeconds", cpu},
+        {"wallSeconds", Time::realtimeSinceStartup()},
+        {"peakRssKiB", static_cast<int64_t>(usage.ru_maxrss)},
+    };
+    std::ofstream out(path, std::ios::trunc);
+    out << j.dump() << "\n";
+    out.close();
+    if (!out) {
+        Log::Error("--stats: cannot write " + path);
+        return false;
+    }
+    return true;
 }
 
 std::string ProgramName(int argc, const char* const* argv) {
@@ -142,6 +172,12 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         return Fail(program, std::string("start-up failed: ") + e.what(), 1);
     }
 
+    // The --seconds limit is a timed wait like any other, so a sleeping window loop wakes for it.
+    if (o.seconds)
+        (void)RoutineScheduler::Instance().Start({}, [](double seconds) -> Routine {
+            co_await WaitForSeconds(static_cast<float>(seconds));
+        }(*o.seconds - Time::time()));
+
     int64_t frames = 0;
     while (true) {
         backend->BeginFrame();
@@ -155,6 +191,7 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     }
 
     int code = Device::quitExitCode();
+    if (!o.stats.empty() && !WriteStats(o.stats, frames, backend->renderer())) code = 1;
     if (!o.screenshot.empty() && !(backend->renderer() && backend->renderer()->SavePng(o.screenshot))) code = 1;
     if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
     shutdown();

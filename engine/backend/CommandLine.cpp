@@ -52,6 +52,14 @@ const std::map<std::string, OptionRule>& Rules() {
         flag("version", &Options::version);
         text("screenshot", &Options::screenshot);
         text("dump-ui", &Options::dumpUi);
+        text("stats", &Options::stats);
+        m["renderer"] = {true, [](Options& o, const std::string& v) {
+                             if (v == "auto") o.renderer = RendererKind::Auto;
+                             else if (v == "gpu") o.renderer = RendererKind::Gpu;
+                             else if (v == "software") o.renderer = RendererKind::Software;
+                             else return "--renderer wants auto, gpu or software, not '" + v + "'";
+                             return std::string();
+                         }};
         text("data-dir", &Options::dataDir);
         text("lang", &Options::lang);
         text("assets", &Options::assets);
@@ -181,6 +189,8 @@ std::string CommandLine::Usage(const std::string& program) {
            "  --seconds S         stop after S seconds of game time\n"
            "  --screenshot FILE   write the last frame as PNG before exiting\n"
            "  --dump-ui FILE      write the object tree as JSON before exiting (and on SIGUSR1)\n"
+           "  --renderer KIND     auto (default: the GPU unless it is a software rasteriser), gpu or software\n"
+           "  --stats FILE        write frames drawn and unchanged, CPU time and peak memory at exit\n"
            "  --data-dir DIR      the persistent data folder (preferences, caches, analytics)\n"
            "  --lang CODE         the system language as the game sees it (en, fr, de, pt, ru, es, ...)\n"
            "  --seed N            seed of every random draw, for a repeatable run\n"

@@ -13,8 +13,12 @@
 
 namespace engine {
 
+enum class RendererKind { Auto, Gpu, Software };
+
 struct Options {
     bool headless = false;
+    RendererKind renderer = RendererKind::Auto;
+    std::string stats;  // where to write the run's figures at exit
     int width = 1280;
     int height = 720;
     std::optional<float> dpi;  // none: the display's (160 headless)

@@ -98,3 +98,14 @@ TEST_F(CommandLineTest, TheProgramCannotTakeAnEngineOptionsName) {
     EXPECT_EQ(parsed.options->width, 640);
     EXPECT_FALSE(parsed.options->Has("size"));
 }
+
+TEST_F(CommandLineTest, RendererAndStats) {
+    auto parsed = CommandLine::Parse({"--renderer", "software", "--stats", "/tmp/s.json"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->renderer, RendererKind::Software);
+    EXPECT_EQ(parsed.options->stats, "/tmp/s.json");
+    EXPECT_EQ(CommandLine::Parse(std::vector<std::string>{}).options->renderer, RendererKind::Auto);
+    auto bad = CommandLine::Parse({"--renderer", "vulkan"});
+    EXPECT_FALSE(bad.options);
+    EXPECT_NE(bad.error.find("--renderer"), std::string::npos);
+}

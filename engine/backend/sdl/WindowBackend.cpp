@@ -1,5 +1,5 @@
 // The window backend: an SDL window (resizable, high-DPI aware, F11 for full screen) with a
-// hardware renderer where there is one and the software renderer otherwise, the sound device,
+// GPU renderer on a real GPU and SDL's software renderer otherwise (see RendererChoice), the sound device,
 // and the real clock. Mouse and touch become pointers of the event system (the mouse is pointer
 // -1, each finger its own id; SDL's mouse events made from touches are ignored, the fingers
 // already came as themselves); Escape is the back key. A still screen sleeps: when the engine
@@ -16,6 +16,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -50,20 +51,25 @@ public:
             return false;
         }
         _sdl = true;
+        const RendererChoice choice =
+            ChooseRenderer(options.renderer, options.renderer == RendererKind::Auto ? ProbeGlRenderer() : std::string());
+        // The software renderer draws into the window's own framebuffer, not one backed by GL.
+        if (choice.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         _window = SDL_CreateWindow(Device::program().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!_window) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
-        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!choice.software) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
         if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
         if (!_renderer) {
             error = std::string("cannot draw into the window: ") + SDL_GetError();
             return false;
         }
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(_renderer, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
+        if (SDL_GetRendererInfo(_renderer, &info) == 0)
+            Log::Info(std::string("renderer: ") + info.name + " (" + choice.reason + ")");
         _scene = std::make_unique<SceneRenderer>(_renderer);
         _scene->present = [this] { SDL_RenderPresent(_renderer); };
         _scene->captureFrames = !options.screenshot.empty();
