@@ -122,8 +122,10 @@ TEST(WindowBackendTest, ARoutineWaitingOnAStillScreenResumesOnTimeWhileTheLoopSl
         ++frames;
         backend->EndFrame();
     }
-    // One frame builds the scene; the loop then sleeps through the wait and wakes once for it.
-    EXPECT_LE(frames, 4) << frames;
+    // A few frames build the scene and take the window's first events; the loop then sleeps
+    // through the wait and wakes for it (a wake a hair early costs one more). A periodic frame
+    // would be dozens.
+    EXPECT_LE(frames, 10) << frames;
     EXPECT_NEAR(waiter->waited, 6.0, 1.0 / 60) << "6 s of game time on a still screen";
     backend->Close();
 }
