@@ -184,7 +184,13 @@ void OpenAt(const fs::path& folder) {
     const fs::path file = folder / Preferences::fileName;
     std::string error;
     OpenResult result = TryOpen(file, error);
-    if (result == OpenResult::Ok) return;
+    if (result == OpenResult::Ok) {
+        // Readable but not writable (a file without write permission, or a header asking for a
+        // newer writer): the values are used, and it is said once that changes are not kept.
+        if (sqlite3_db_readonly(store.db, "main") == 1)
+            Log::Error("Preferences: the store " + file.string() + " can only be read; changes will not be saved");
+        return;
+    }
     CloseStore();
     if (result == OpenResult::Passing) {
         Log::Error("Preferences: cannot use " + file.string() + " now: " + error +

@@ -219,6 +219,26 @@ TEST_F(PreferencesTest, ALockHeldByAnotherProcessIsWaitedForAndNeverTakenForDama
     EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
 }
 
+TEST_F(PreferencesTest, AStoreThatCanOnlyBeReadKeepsItsValuesAndSaysChangesAreNotSaved) {
+    Preferences::Open(dir.path);
+    Preferences::SetInt("soundMode", 0);
+    Preferences::Close();
+    {  // The header asks for a newer writer than SQLite: it opens the file for reading only.
+        std::fstream f(File(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(18);
+        f.put('\x03');
+    }
+    testing::LogRecorder log;
+    Preferences::Open(dir.path);
+    EXPECT_EQ(log.errors(), 1);
+    EXPECT_EQ(Count(log, "can only be read"), 1) << log.lastText();
+    EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
+    Preferences::SetInt("soundMode", 1);
+    EXPECT_EQ(log.errors(), 2);
+    EXPECT_EQ(Preferences::GetInt("soundMode", 1), 0);
+    EXPECT_TRUE(Damaged().empty());
+}
+
 // Runs body in a child process whose files cannot grow past limit bytes (a full disk as the store
 // sees it); the child's exit code is what body returns.
 template <class Body>
