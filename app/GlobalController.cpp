@@ -23,7 +23,10 @@ void GlobalController::Awake() {
 
 void GlobalController::Start() { sdk::Analytics::CustomEvent("EnterInGame"); }
 
-void GlobalController::ShowInterstitial() { (void)Ads::AdsController::TryShowInterstitial(); }
+void GlobalController::ShowInterstitial() {
+    if (takeInterstitialSlot && takeInterstitialSlot()) return;
+    (void)Ads::AdsController::TryShowInterstitial();
+}
 void GlobalController::ShowBanner() { Ads::AdsController::ShowBanner(); }
 void GlobalController::HideBanner() { Ads::AdsController::HideBanner(); }
 

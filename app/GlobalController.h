@@ -4,6 +4,7 @@
 // conventions (en-US culture, 60 frames a second), holds the texts of the device language,
 // the picture folders, the one-per-run hint flag and the store link, forwards the ad
 // operations to the ad scheduler and opens outward links with an analytics event.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,6 +35,9 @@ public:
     std::string dynamicBannerURL;
 
     void ShowInterstitial();
+    // Asked first at each interstitial slot; true takes the slot (a run that asked to see the
+    // maker's full-screen promotion at once). Empty: every slot goes to the ad scheduler.
+    static inline std::function<bool()> takeInterstitialSlot;
     void ShowBanner();
     void HideBanner();
     void ReloadScene();

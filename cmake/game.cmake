@@ -22,15 +22,17 @@ set(SM_ENGINE_LIBS engine_core engine_time engine_device engine_io engine_net
 # The game: one library per folder, in one order: a folder calls only the folders before it
 # (a level calls the menu's pack name, the menu and the level call the application controller),
 # and the scenes put them all together.
-set(SM_GAME_LIBS game_sdk game_ads game_app game_sound game_menu game_game game_diagnostics game_scenes)
+set(SM_GAME_LIBS game_sdk game_ads game_app game_sound game_menu game_promotion game_game game_diagnostics game_scenes)
 sm_library(game_sdk sdk ${SM_ENGINE_LIBS} nlohmann_json::nlohmann_json)
 sm_library(game_ads ads ${SM_ENGINE_LIBS} game_sdk)
 sm_library(game_app app ${SM_ENGINE_LIBS} game_sdk game_ads)
 sm_library(game_sound sound ${SM_ENGINE_LIBS})
 sm_library(game_menu menu ${SM_ENGINE_LIBS} game_app game_sound game_sdk)
+sm_library(game_promotion promotion ${SM_ENGINE_LIBS} game_ads game_sound game_menu game_sdk fmt::fmt)
+target_compile_definitions(game_promotion PRIVATE SM_PROMO_HOST="${SM_PROMO_HOST}")
 sm_library(game_game game ${SM_ENGINE_LIBS} game_app game_sound game_menu game_sdk)
 sm_library(game_diagnostics diagnostics ${SM_ENGINE_LIBS})
-sm_library(game_scenes scenes ${SM_ENGINE_LIBS} game_app game_game game_sound game_menu game_diagnostics)
+sm_library(game_scenes scenes ${SM_ENGINE_LIBS} game_app game_game game_sound game_menu game_promotion game_diagnostics)
 target_compile_definitions(game_menu PRIVATE SM_PRIVACY_HOST="${SM_PRIVACY_HOST}")
 if(SM_GATE_ALL_LINKS)
   target_compile_definitions(game_menu PRIVATE SM_GATE_ALL_LINKS=1)

@@ -4,7 +4,16 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
 #include "ads/AdsController.h"
+#include "app/GlobalController.h"
+#include "engine/core/SceneManager.h"
+#include "engine/net/WebClient.h"
+#include "promotion/MoreGamesController.h"
+#include "scenes/Templates.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/device/Device.h"
 #include "engine/io/Resources.h"
@@ -41,6 +50,18 @@ void GameSetup::Describe() {
                            }});
     CommandLine::Register({"log-window", "", "show the log window over the game", {}});
     CommandLine::Register({"fps", "", "show the frame-rate overlay", {}});
+    CommandLine::Register({"promo-host", "HOST[:PORT]", "the promotion server (default: the build's)", [](const std::string& v) {
+                               if (!engine::WebClient::IsValidHostAndPort(v))
+                                   return "--promo-host wants HOST or HOST:PORT (like 127.0.0.1:8443), not '" + v + "'";
+                               return std::string();
+                           }});
+    CommandLine::Register({"ca-file", "FILE", "trust the certificates in FILE (PEM) instead of the system's", [](const std::string& v) {
+                               std::error_code ec;
+                               if (!std::filesystem::is_regular_file(v, ec))
+                                   return "--ca-file wants a certificate file (PEM), and '" + v + "' is none";
+                               return std::string();
+                           }});
+    CommandLine::Register({"promo-interstitial", "", "show the full-screen promotion at the next interstitial slot", {}});
     CommandLine::Register({"ad-network", "FILE", "how the test ad networks behave (JSON: online; fill, latency, error per kind)", {}});
 }
 
@@ -53,6 +74,9 @@ GameOptions GameSetup::Read(const engine::Options& options) {
     game.logWindow = options.Has("log-window");
     game.fps = options.Has("fps");
     game.adNetwork = options.Value("ad-network");
+    game.promoHost = options.Value("promo-host");
+    game.caFile = options.Value("ca-file");
+    game.promoInterstitial = options.Has("promo-interstitial");
     return game;
 }
 
@@ -90,7 +114,21 @@ void GameSetup::Register(const GameOptions& options) {
         std::string error;
         if (!sdk::AdNetwork::Configure(options.adNetwork, error)) throw std::runtime_error("--ad-network: " + error);
     }
+    if (!options.promoHost.empty()) MoreGames::MoreGamesController::SetHost(options.promoHost);
+    engine::WebClient::SetCaFile(options.caFile);
+    scenes::ConnectOwnPromotion();
+    if (options.promoInterstitial) {
+        auto pending = std::make_shared<bool>(true);
+        GlobalController::takeInterstitialSlot = [pending] {
+            if (!*pending) return false;
+            *pending = false;
+            Ads::AdsController::showOurInterstitial();
+            return true;
+        };
+    }
     Ads::AdsController::Init();
     TestWindow::Ini();
     scenes::RegisterScenes();
+    // The promotion client puts its kept object into the first scene once that has loaded.
+    engine::SceneManager::RunAfterNextSceneLoad(MoreGames::MoreGamesController::Init);
 }

@@ -14,6 +14,9 @@ struct GameOptions {
     bool logWindow = false;
     bool fps = false;
     std::string adNetwork;  // the test ad networks' settings file; empty: nothing fills
+    std::string promoHost;  // the promotion server, HOST[:PORT]; empty: the build setting
+    std::string caFile;     // the CA bundle of the web client; empty: the system's
+    bool promoInterstitial = false;  // the full-screen promotion at the next interstitial slot
 };
 
 class GameSetup {

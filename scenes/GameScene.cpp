@@ -177,6 +177,9 @@ void BuildGameScene(engine::Scene&) {
     game->nextButton = next->gameObject();
     next->gameObject()->SetActive(false);
 
+    // The banner slot: the top-right corner, beyond the reach of every stencil area.
+    BannerStrip(canvas, {770, 512}, {360, 56}, true);
+
     engine::Image* hand = Picture(canvas, "HelpHand", "Textures/UI/hand", {0, 0}, {180, 180});
     hand->raycastTarget = false;
     hand->transform()->pivot = {0.5f, 1.0f - 8.0f / 180.0f};  // the fingertip

@@ -13,6 +13,7 @@
 #include "menu/MainMenuController.h"
 #include "menu/MenuScrollController.h"
 #include "menu/SettingsController.h"
+#include "promotion/MoreGamesButton.h"
 #include "scenes/GameScene.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Templates.h"
@@ -36,6 +37,9 @@ void Veil(GameObject* panel, float alpha) {
 
 void BuildMenuScene(engine::Scene&) {
     SoundController(true);
+    // The banner slot, in the top-left corner where only the sky is. Made before the menu
+    // controller, so the strip's request for a banner comes before the menu hides it.
+    BannerStrip(Canvas("BannerCanvas"), {-690, 500}, {520, 81}, true);
     GameObject* menuObject = GameObject::Create("MainMenuController");
     auto* menu = menuObject->AddComponent<MainMenuController>();
     engine::Handle<MainMenuController> menuHandle = menu;
@@ -97,12 +101,21 @@ void BuildMenuScene(engine::Scene&) {
     carousel->RightArrowButton = right->gameObject();
     left->gameObject()->SetActive(false);  // the view opens at its left end
 
-    // The more-games place: filled by the promotion when it has a picture; hidden until then.
+    // The more-games button: our own picture and link until the promotion client has applied an
+    // answer, then the promotion's; the caption beside it comes with the promotion.
     GameObject* moreGames = Rect(canvas, "MoreGamesButton", {-800, -420}, {220, 220});
-    moreGames->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/more_games");
+    auto* moreGamesImage = moreGames->AddComponent<engine::Image>();
+    moreGamesImage->sprite = engine::Resources::LoadSprite("Textures/UI/more_games");
+    moreGamesImage->preserveAspect = true;
+    auto* moreGamesButton = moreGames->AddComponent<MoreGames::MoreGamesButton>();
+    moreGamesButton->_ico = moreGamesImage;
+    moreGamesButton->_button = moreGames->AddComponent<engine::Button>();
+    moreGamesButton->defaltAndroid = kOwnGamesLink;
+    moreGamesButton->defaultIOS = kOwnGamesLink;
     menu->_moregameText = Label(moreGames, "MoreGamesText", "", 42, {0, -140}, {320, 70}, kInk);
     KeepToScreen(moreGames, {-1, -1});
-    moreGames->SetActive(false);
+    menu->_moregameText->gameObject()->SetActive(false);
+    moreGamesButton->_enambleOnLoad = menu->_moregameText->gameObject();
     menu->MoreGamesText = Label(canvas, "MoreGamesCaption", "", 42, {-800, -530}, {320, 70}, kInk);
     menu->MoreGamesText->gameObject()->SetActive(false);
 

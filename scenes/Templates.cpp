@@ -12,6 +12,12 @@
 #include "menu/CalculatorController.h"
 #include "menu/MenuButtonController.h"
 #include "menu/MessageWindow.h"
+#include "engine/io/Resources.h"
+#include "ads/AdsController.h"
+#include "promotion/BannerController.h"
+#include "promotion/MoreGamesController.h"
+#include "promotion/InterstitialBannerController.h"
+#include "promotion/ourBannersController.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -107,6 +113,73 @@ engine::PrefabRef MessageWindowPrefab() {
         window->_closeBtn = PictureButton(&root, "CloseButton", "Textures/UI/button_close", {0, -170}, {120, 120});
     });
     return prefab;
+}
+
+engine::PrefabRef InterstitialBannerPrefab() {
+    static engine::PrefabRef prefab = engine::MakePrefab("InterstitialBanner", [](GameObject& root) {
+        root.SetTag("InterstitialBanner");
+        // Larger than any screen: the game under it takes no tap while the promotion is up.
+        root.transform()->SetSize({8000, 8000});
+        root.AddComponent<engine::Image>()->color = {0.1f, 0.08f, 0.18f, 0.85f};
+        auto* overlay = root.AddComponent<InterstitialBannerController>();
+        engine::Handle<InterstitialBannerController> handle = overlay;
+        engine::Button* picture = PictureButton(&root, "Image", "", {0, 0}, {1024, 768}, [handle] {
+            if (handle) handle->click();
+        });
+        picture->pressedScale = 1;  // a full-screen picture that shrinks looks broken
+        overlay->image = picture->GetComponent<engine::Image>();
+        overlay->image->preserveAspect = true;
+        engine::Button* close = PictureButton(picture->gameObject(), "CloseButton", "Textures/Promotion/close", {0, 0}, {0, 0},
+                                              [handle] {
+                                                  if (handle) handle->Destroy();
+                                              });
+        engine::Transform* t = close->transform();
+        t->anchorMin = t->anchorMax = t->pivot = {1, 1};
+        t->localPosition = {-24, -24, 0};
+        close->gameObject()->SetActive(false);
+        overlay->closeBtn = close->gameObject();
+        overlay->waitShowCloseBtn = 3;
+        using L = engine::SystemLanguage;
+        overlay->_imagesLocalize = {
+            {{L::Russian, L::Ukrainian, L::Belarusian}, engine::Resources::LoadSprite("Textures/Promotion/interstitial_ru")},
+        };
+        overlay->defaultImg = engine::Resources::LoadSprite("Textures/Promotion/interstitial");
+        overlay->defaultUrlAndroid = kOwnGamesLink;
+        overlay->defaultUrlIOS = kOwnGamesLink;
+    });
+    return prefab;
+}
+
+void ConnectOwnPromotion() {
+    engine::RegisterPrefab(InterstitialBannerPrefab());
+    Ads::OwnPromotion own;
+    own.stripSize = []() -> std::optional<sdk::AdSize> {
+        BannerController* strip = BannerController::instance.Get();
+        if (!strip) return std::nullopt;
+        const BannerController::AdBanner banner = strip->GetSize();
+        return sdk::AdSize{banner._size.width, banner._size.height};
+    };
+    own.showOurBanner = [] {
+        if (BannerController* strip = BannerController::instance.Get())
+            strip->Ini(MoreGames::MoreGamesController::ourBanner(), MoreGames::MoreGamesController::ourBanerUrl());
+    };
+    own.hideOurBanner = [] {
+        if (BannerController* strip = BannerController::instance.Get()) strip->show(false);
+    };
+    own.iniOurInterstitial = [](GameObject& promotion) { InterstitialBannerController::IniFromPromotion(promotion); };
+    Ads::AdsController::SetOwnPromotion(std::move(own));
+}
+
+void BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth) {
+    GameObject* slot = Rect(canvas, "Banner", position, size);
+    slot->SetTag("banner");
+    slot->AddComponent<ourBannersController>();
+    auto* strip = slot->AddComponent<BannerController>();
+    strip->dependOnWidth = dependOnWidth;
+    strip->defaultSpriet = engine::Resources::LoadSprite("Textures/Promotion/banner_ru");
+    strip->defaultEngSprite = engine::Resources::LoadSprite("Textures/Promotion/banner");
+    strip->defaultUrlAndoid = kOwnGamesLink;
+    strip->defaultUrlIOS = kOwnGamesLink;
 }
 
 ParentalGate BuildParentalGate() {

@@ -29,6 +29,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "engine/net/WebClient.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
@@ -154,6 +155,8 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     }
 
     auto shutdown = [&] {
+        // Requests still running are told to stop; nobody waits for them.
+        WebClient::CancelAll();
         if (dumpHook) Engine::Get().RemoveHook(dumpHook);
         World::Get().Reset();
         RoutineScheduler::Instance().Clear();

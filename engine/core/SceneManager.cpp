@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -19,6 +20,10 @@ std::map<int, Entry>& Registry() {
     static std::map<int, Entry> registry;
     return registry;
 }
+std::vector<std::function<void()>>& AfterLoad() {
+    static std::vector<std::function<void()>> actions;
+    return actions;
+}
 std::optional<int>& Pending() {
     static std::optional<int> pending;
     return pending;
@@ -32,7 +37,10 @@ void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
 void SceneManager::ClearRegistry() {
     Registry().clear();
     Pending().reset();
+    AfterLoad().clear();
 }
+
+void SceneManager::RunAfterNextSceneLoad(std::function<void()> action) { AfterLoad().push_back(std::move(action)); }
 
 void SceneManager::LoadScene(int buildIndex) {
     if (!Registry().count(buildIndex)) {
@@ -81,6 +89,10 @@ bool SceneManager::LoadImmediately(int buildIndex) {
     w.BeginBuild();
     it->second.builder(*w.activeScene());
     w.EndBuild();
+    auto actions = std::move(AfterLoad());
+    AfterLoad().clear();
+    for (auto& action : actions)
+        if (action) action();
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     // Engine side: carries out a requested load (end of frame), or loads at once (start-up, tests).
     static void ApplyPendingLoad();
     static bool LoadImmediately(int buildIndex);
+    // Runs the action once, right after the next scene load has built its scene and set up its
+    // objects (before any of them starts). Registered before the first load, it runs after the
+    // first scene has loaded: class-wide start-up that needs a scene to put its objects in.
+    static void RunAfterNextSceneLoad(std::function<void()> action);
 };
 
 }  // namespace engine

@@ -93,28 +93,38 @@ bool DataFolder::Exists(std::string_view name) {
     return fs::is_regular_file(*path, ec);
 }
 
-bool DataFolder::Write(std::string_view name, std::string_view bytes) {
-    auto path = Resolve(name, "Write");
-    if (!path) return false;
-    std::string temp = path->string() + ".tmp-XXXXXX";
+bool DataFolder::WriteFile(const fs::path& file, std::string_view bytes, std::string& error) {
+    std::string temp = file.string() + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        Log::Error("DataFolder.Write: cannot create a file in " + Path().string() + ": " + Errno());
+        error = "cannot create a file in " + file.parent_path().string() + ": " + Errno();
         return false;
     }
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    std::string error = ok ? "" : Errno();
+    error = ok ? "" : Errno();
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path->c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
         ok = false;
         error = Errno();
     }
     if (!ok) {
+        if (error.empty()) error = Errno();
         ::unlink(temp.c_str());
-        Log::Error("DataFolder.Write: cannot write " + std::string(name) + ": " + (error.empty() ? Errno() : error));
+        error = "cannot write " + file.filename().string() + ": " + error;
         return false;
     }
-    SyncFolder(Path());
+    SyncFolder(file.parent_path());
+    return true;
+}
+
+bool DataFolder::Write(std::string_view name, std::string_view bytes) {
+    auto path = Resolve(name, "Write");
+    if (!path) return false;
+    std::string error;
+    if (!WriteFile(*path, bytes, error)) {
+        Log::Error("DataFolder.Write: " + error);
+        return false;
+    }
     return true;
 }
 

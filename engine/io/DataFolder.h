@@ -22,6 +22,8 @@ public:
     // reach the disk, then take the old file's name in one rename. A crash at any moment leaves
     // either the old or the new file, never a mix. False, with an error in the log, on failure.
     static bool Write(std::string_view name, std::string_view bytes);
+    // The same replacement for any file, on any thread: no log, the reason in `error`.
+    static bool WriteFile(const std::filesystem::path& file, std::string_view bytes, std::string& error);
     // nullopt when the file is absent (no error: that is a normal cache miss) or cannot be read.
     static std::optional<std::string> Read(std::string_view name);
     // True when a file was removed; false when there was none or it could not be removed.

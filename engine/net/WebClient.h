@@ -72,6 +72,9 @@ public:
     static void SetLimits(const WebLimits& limits);  // tests shorten them
     static const WebLimits& limits();
     static std::string userAgent();
+    // A plain host name, IPv4 address or bracketed IPv6 address, with an optional port: nothing
+    // that could change the rest of a URL it is put into.
+    static bool IsValidHostAndPort(const std::string& host);
 
     // Asks every running request to stop. Returns at once.
     static void CancelAll();

@@ -40,6 +40,7 @@ void Suspend(Routine::Handle h, WaitKind kind, double deadline, std::function<bo
     task->suspendFrame = Time::frameCount();
     task->suspendFixedStep = RoutineScheduler::Instance().fixedStepCount();
     task->until = std::move(until);
+    task->untilNeedsFrames = true;
 }
 }  // namespace detail
 
@@ -53,7 +54,10 @@ void NextFrame::await_suspend(Routine::Handle h) const { detail::Suspend(h, Wait
 void WaitForFixedUpdate::await_suspend(Routine::Handle h) const {
     detail::Suspend(h, WaitKind::FixedUpdate, 0);
 }
-void WaitUntil::await_suspend(Routine::Handle h) { detail::Suspend(h, WaitKind::Until, 0, std::move(predicate)); }
+void WaitUntil::await_suspend(Routine::Handle h) {
+    detail::Suspend(h, WaitKind::Until, 0, std::move(predicate));
+    if (RoutineTask* task = h.promise().task) task->untilNeedsFrames = needsFrames;
+}
 
 RoutineScheduler& RoutineScheduler::Instance() {
     static RoutineScheduler scheduler;
@@ -207,7 +211,7 @@ std::optional<double> RoutineScheduler::NextDeadline() const {
 
 bool RoutineScheduler::NeedsEveryFrame() const {
     for (auto& t : _tasks)
-        if (!t->finished && (t->wait == WaitKind::NextFrame || t->wait == WaitKind::Until ||
+        if (!t->finished && (t->wait == WaitKind::NextFrame || (t->wait == WaitKind::Until && t->untilNeedsFrames) ||
                              t->wait == WaitKind::FixedUpdate))
             return true;
     return false;

@@ -63,7 +63,7 @@ public:
             static_assert(std::is_base_of_v<RoutineAwaitable, std::remove_cvref_t<A>> ||
                               std::is_same_v<std::remove_cvref_t<A>, Routine>,
                           "a Routine can co_await only WaitForSeconds, WaitForSecondsRealtime, NextFrame, "
-                          "WaitForFixedUpdate, WaitUntil, a web request or another Routine");
+                          "WaitForFixedUpdate, WaitUntil, a web request, a Background job or another Routine");
             return std::forward<A>(awaitable);
         }
     };
@@ -129,6 +129,7 @@ struct RoutineTask {
     int64_t suspendFrame = 0;
     int64_t suspendFixedStep = 0;
     std::function<bool()> until;
+    bool untilNeedsFrames = true;  // false: tested in the frames that run, asks for none
     bool running = false;
     bool stopped = false;
     bool finished = false;
@@ -171,10 +172,14 @@ struct WaitForFixedUpdate : RoutineAwaitable {
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame (after this one) in which the predicate holds.
+// Resumes on the first frame (after this one) in which the predicate holds. By default it keeps
+// the frames coming; a wait for something that only changes inside a frame that another cause
+// runs anyway (whose maker then asks for one more frame) can say it needs none.
 struct WaitUntil : RoutineAwaitable {
-    explicit WaitUntil(std::function<bool()> predicate) : predicate(std::move(predicate)) {}
+    explicit WaitUntil(std::function<bool()> predicate, bool needsFrames = true)
+        : predicate(std::move(predicate)), needsFrames(needsFrames) {}
     std::function<bool()> predicate;
+    bool needsFrames = true;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
