@@ -128,8 +128,24 @@ engine::Routine MoreGamesController::WaitMOreGamefromMemory(std::function<void()
     if (completion) completion();
 }
 
+bool MoreGamesController::IsPlaceholderHost(const std::string& host) {
+    std::string name = host.starts_with("[") ? std::string() : host.substr(0, host.find(':'));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    for (const char* reserved : {".example", ".invalid", ".test"})
+        if (name.ends_with(reserved) || name == std::string(reserved).substr(1)) return true;
+    return false;
+}
+
 engine::Routine MoreGamesController::Load() {
     engine::Log::Info("StartLoad");
+    if (IsPlaceholderHost(Host())) {
+        // A build without a promotion server of its own: its placeholder host is a reserved
+        // name that never resolves, so asking would only fail. The load ends as after an
+        // answer that never came.
+        engine::Log::Info("MoreGame request: no promotion server in this build (" + Host() + ")");
+        co_return;
+    }
     // Sent at once, and only once: the wait below only delays reading its result.
     engine::WebRequest www = engine::WebClient::Get(RequestUrl());
     while (!Reachable()) co_await engine::WaitForSeconds(60);

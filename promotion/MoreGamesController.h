@@ -55,6 +55,9 @@ public:
     static const std::string& host();
     // The request of this launch: https, the host, the path and the query with the saved links.
     static std::string RequestUrl();
+    // A name under a top-level domain reserved for examples and tests (.example, .invalid,
+    // .test), which never resolves: the build names no promotion server.
+    static bool IsPlaceholderHost(const std::string& host);
     // "ru" for Belarusian, Russian and Ukrainian, "eng" for every other language.
     static std::string LanguageCode();
 

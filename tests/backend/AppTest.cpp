@@ -62,16 +62,6 @@ std::pair<int, int> PngSize(const std::string& bytes) {
     return {be(16), be(20)};
 }
 
-// Without a network the promotion server cannot be reached: the web client says so in one error
-// line, and the run is otherwise clean.
-std::string WithoutUnreachablePromotion(const std::string& log) {
-    std::string out, line;
-    std::istringstream in(log);
-    while (std::getline(in, line))
-        if (line.rfind("[error] WebClient: ", 0) != 0) out += line + "\n";
-    return out;
-}
-
 }  // namespace
 
 TEST(AppTest, HeadlessScreenshotsRepeatByteForByte) {
@@ -84,7 +74,7 @@ TEST(AppTest, HeadlessScreenshotsRepeatByteForByte) {
                            (dir / "data").string(),
                        dir);
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(WithoutUnreachablePromotion(r.err).find("[error]"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
         shots[i] = Slurp(png);
     }
     EXPECT_EQ(PngSize(shots[0]), (std::pair<int, int>{640, 360}));

@@ -85,23 +85,13 @@ nlohmann::json Localisation(const std::string& language) {
     std::ifstream in(fs::path(SM_SOURCE_DIR) / "assets" / "Localisation" / (language + ".json"));
     return nlohmann::json::parse(in);
 }
-// Without a network the promotion server cannot be reached: the web client says so in one error
-// line, and the run is otherwise clean.
-std::string WithoutUnreachablePromotion(const std::string& log) {
-    std::string out, line;
-    std::istringstream in(log);
-    while (std::getline(in, line))
-        if (line.rfind("[error] WebClient: ", 0) != 0) out += line + "\n";
-    return out;
-}
-
 }  // namespace
 
 TEST(ShadowmatchTest, AScriptedRunOfThreeLevelsEndsCleanly) {
     fs::path dir = Scratch("levels");
     RunResult r = Shadowmatch("--headless --autoplay --levels 3 --seed 5 --data-dir " + (dir / "data").string(), dir);
     ASSERT_EQ(r.exitCode, 0) << r.log;
-    EXPECT_EQ(WithoutUnreachablePromotion(r.log).find("[error]"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("[exception]"), std::string::npos) << r.log;
     auto events = Events(dir / "data" / "analytics.jsonl");
     EXPECT_EQ(std::count(events.begin(), events.end(), "EnterInGame"), 1);
