@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
+
 #include <regex>
 
 #include "diagnostics/LogScroll.h"
@@ -109,13 +111,18 @@ TEST(TestWindowWithoutWindowTest, LinesBeforeTheWindowExistsAreDropped) {
 // A drag over the shown window, where the game takes nothing, scrolls the log: every one of its
 // lines can be brought into view, with its colour, and new lines leave a scrolled view alone.
 TEST_F(TestWindowTest, ADragScrollsTheLogSoEveryLineCanBeRead) {
-    for (int i = 0; i < 199; ++i) Log::Info("line " + std::to_string(i));
+    // The menu loads first, with whatever lines its start writes; the window's 200 hold those too.
+    ASSERT_TRUE(w.world.StepUntil([] { return SceneManager::GetActiveScene().buildIndex == 1; }));
+    w.world.Step();
+    const int lines = 199 - TestWindow::currCount();
+    const std::string last = "line " + std::to_string(lines - 1);
+    for (int i = 0; i < lines; ++i) Log::Info("line " + std::to_string(i));
     window->ClickHide();
     w.world.Step();
     auto* scroll = window->GetComponent<LogScroll>();
     ASSERT_NE(scroll, nullptr);
     const std::string& shown = scroll->shown->text;
-    EXPECT_NE(shown.find("line 198"), std::string::npos);
+    EXPECT_NE(shown.find(last), std::string::npos);
     EXPECT_EQ(shown.find("line 0\n"), std::string::npos);
 
     // Pulling down brings older lines; far enough, the very first. The drags run over the top of
@@ -123,7 +130,7 @@ TEST_F(TestWindowTest, ADragScrollsTheLogSoEveryLineCanBeRead) {
     const Vector2 top{-400, 390}, low{-400, 240};
     for (int i = 0; i < 200 && shown.find("line 0\n") == std::string::npos; ++i) test::Drag(w.world, top, low, 6, 3);
     EXPECT_NE(shown.find("line 0\n"), std::string::npos);
-    EXPECT_EQ(shown.find("line 198"), std::string::npos);
+    EXPECT_EQ(shown.find(last), std::string::npos);
     const auto count = [&](const std::string& what) {
         size_t n = 0;
         for (size_t p = shown.find(what); p != std::string::npos; p = shown.find(what, p + 1)) ++n;
