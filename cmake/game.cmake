@@ -47,6 +47,10 @@ file(GLOB _backend CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/engine/backend/*.cpp
   ${CMAKE_SOURCE_DIR}/engine/backend/sdl/*.cpp
   ${CMAKE_SOURCE_DIR}/engine/backend/headless/*.cpp)
+if(EMSCRIPTEN)
+  file(GLOB _backend_web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
+  list(APPEND _backend ${_backend_web})
+endif()
 add_library(engine_backend STATIC ${_backend})
 target_include_directories(engine_backend PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(engine_backend PRIVATE ${SM_WARNINGS})

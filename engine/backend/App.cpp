@@ -85,6 +85,16 @@ std::string ProgramName(int argc, const char* const* argv) {
     return std::filesystem::path(argv[0]).filename().string();
 }
 
+void Shutdown(Backend& backend, int dumpHook) {
+    // Requests still running are told to stop; nobody waits for them.
+    WebClient::CancelAll();
+    if (dumpHook) Engine::Get().RemoveHook(dumpHook);
+    World::Get().Reset();
+    RoutineScheduler::Instance().Clear();
+    backend.Close();
+    Preferences::Close();
+}
+
 }  // namespace
 
 int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame) {
@@ -133,7 +143,11 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     if (!o.lang.empty()) Device::SetLanguageOverride(o.lang);
     Screen::Set(o.width, o.height);
 
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<Backend> backend = o.headless ? MakeHeadlessBackend() : MakeWebBackend();
+#else
     std::unique_ptr<Backend> backend = o.headless ? MakeHeadlessBackend() : MakeWindowBackend();
+#endif
     std::string error;
     if (!backend->Open(o, error)) {
         backend->Close();
@@ -154,15 +168,7 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         });
     }
 
-    auto shutdown = [&] {
-        // Requests still running are told to stop; nobody waits for them.
-        WebClient::CancelAll();
-        if (dumpHook) Engine::Get().RemoveHook(dumpHook);
-        World::Get().Reset();
-        RoutineScheduler::Instance().Clear();
-        backend->Close();
-        Preferences::Close();
-    };
+    auto shutdown = [&] { Shutdown(*backend, dumpHook); };
 
     try {
         if (registerGame) registerGame(o);
@@ -181,24 +187,46 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
             co_await WaitForSeconds(static_cast<float>(seconds));
         }(*o.seconds - Time::time()));
 
-    int64_t frames = 0;
-    while (true) {
-        backend->BeginFrame();
-        if (backend->closed()) break;
+    // The run's state is on the heap: where the platform calls the frames (the browser), this
+    // function returns while the run goes on.
+    struct RunState {
+        Options options;
+        std::unique_ptr<Backend> backend;
+        int dumpHook = 0;
+        int64_t frames = 0;
+    };
+    auto run = std::make_shared<RunState>();
+    run->options = o;
+    run->backend = std::move(backend);
+    run->dumpHook = dumpHook;
+    // One frame; false when the run is over.
+    auto frame = [run]() -> bool {
+        const Options& o = run->options;
+        Backend& b = *run->backend;
+        b.BeginFrame();
+        if (b.closed()) return false;
         Engine::Get().RunFrame();
-        ++frames;
-        if (Device::quitRequested()) break;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && Time::time() >= *o.seconds - 1e-9) break;
-        backend->EndFrame();
+        ++run->frames;
+        if (Device::quitRequested()) return false;
+        if (o.frames && run->frames >= *o.frames) return false;
+        if (o.seconds && Time::time() >= *o.seconds - 1e-9) return false;
+        b.EndFrame();
+        return true;
+    };
+    auto finish = [run]() -> int {
+        const Options& o = run->options;
+        Backend& b = *run->backend;
+        int code = Device::quitExitCode();
+        if (!o.stats.empty() && !WriteStats(o.stats, run->frames, b.renderer())) code = 1;
+        if (!o.screenshot.empty() && !(b.renderer() && b.renderer()->SavePng(o.screenshot))) code = 1;
+        if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
+        Shutdown(b, run->dumpHook);
+        return code;
+    };
+    if (run->backend->DriveFrames(frame, [finish] { finish(); })) return 0;
+    while (frame()) {
     }
-
-    int code = Device::quitExitCode();
-    if (!o.stats.empty() && !WriteStats(o.stats, frames, backend->renderer())) code = 1;
-    if (!o.screenshot.empty() && !(backend->renderer() && backend->renderer()->SavePng(o.screenshot))) code = 1;
-    if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
-    shutdown();
-    return code;
+    return finish();
 }
 
 }  // namespace engine

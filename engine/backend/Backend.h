@@ -2,6 +2,7 @@
 // Backend is what the runner drives: a window with its events, sound and real clock, or the
 // headless screen with its manual clock. Open makes the screen and plugs the scene renderer into
 // the engine's phases; each frame is framed by BeginFrame and EndFrame.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,20 @@ public:
     virtual bool closed() const = 0;
     virtual SceneRenderer* renderer() = 0;
     virtual void Close() = 0;
+    // Where the platform calls the frames itself (the browser's animation frames), the backend
+    // keeps the two functions and returns true at once: from then on frame() runs one frame and
+    // returns false when the run is over, and finish() then ends it. False where the runner
+    // loops itself.
+    virtual bool DriveFrames(const std::function<bool()>& frame, const std::function<void()>& finish) {
+        (void)frame;
+        (void)finish;
+        return false;
+    }
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeWindowBackend();
+// The browser page's canvas (browser build only).
+std::unique_ptr<Backend> MakeWebBackend();
 
 }  // namespace engine

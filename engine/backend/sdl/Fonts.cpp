@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -49,6 +51,12 @@ void Fonts::SetFaceFile(std::optional<std::string> path) {
     _reported = false;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build packs DejaVu's two faces with its data; there is no font matching to ask.
+std::string Fonts::FindFaceFile(const std::string&, bool bold) {
+    return bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+}
+#else
 std::string Fonts::FindFaceFile(const std::string& family, bool bold) {
     if (!FcInit()) return {};
     std::string result;
@@ -77,6 +85,7 @@ std::string Fonts::FindFaceFile(const std::string& family, bool bold) {
     FcPatternDestroy(pattern);
     return result;
 }
+#endif
 
 bool Fonts::LoadFace(bool bold) {
     Face& face = _faces[bold ? 1 : 0];

@@ -1,0 +1,47 @@
+# The browser build's site: the program as .js/.wasm with its resources and fonts packed in a .data
+# file, the page, the web app manifest with the icon, and the service worker that keeps it offline.
+set(SM_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "folder of the DejaVu faces packed with the build")
+foreach(_face DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  if(NOT EXISTS "${SM_WEB_FONT_DIR}/${_face}")
+    message(FATAL_ERROR "${SM_WEB_FONT_DIR}/${_face} is missing (Debian package fonts-dejavu-core)")
+  endif()
+  configure_file("${SM_WEB_FONT_DIR}/${_face}" "${CMAKE_BINARY_DIR}/fonts/${_face}" COPYONLY)
+endforeach()
+
+set_target_properties(shadowmatch PROPERTIES SUFFIX ".js")
+target_link_options(shadowmatch PRIVATE
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
+  -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sFORCE_FILESYSTEM=1
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web
+  "-sEXPORTED_FUNCTIONS=['_main','_sm_web_dump_ui','_sm_web_back']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','UTF8ToString']"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library_shadowmatch.js")
+set_property(TARGET shadowmatch APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_shadowmatch.js)
+# A change of a resource re-packs the data.
+file(GLOB_RECURSE _sm_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET shadowmatch APPEND PROPERTY LINK_DEPENDS ${_sm_assets})
+
+# The icon: the packaged one where there is one, else the first pack's picture.
+set(SM_WEB_ICON "" CACHE FILEPATH "SVG icon of the web app")
+if(NOT SM_WEB_ICON)
+  file(GLOB _icons ${CMAKE_SOURCE_DIR}/packaging/*.svg ${CMAKE_SOURCE_DIR}/packaging/icons/*.svg)
+  if(_icons)
+    list(GET _icons 0 SM_WEB_ICON)
+  else()
+    set(SM_WEB_ICON ${CMAKE_SOURCE_DIR}/web/icon.svg)
+  endif()
+endif()
+
+set(SM_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+add_custom_target(shadowmatch_site ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SM_SITE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DWEB=${CMAKE_SOURCE_DIR}/web
+          -DICON=${SM_WEB_ICON} -P ${CMAKE_SOURCE_DIR}/web/make-site.cmake
+  DEPENDS shadowmatch ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js
+          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/make-site.cmake
+  COMMENT "site in ${SM_SITE_DIR}")

@@ -1,0 +1,41 @@
+# The browser build (emscripten): the libraries come from the prefix scripts/web-build makes
+# (SM_WEB_PREFIX), under the same target names the desktop build gets from its packages, so the
+# folders' libraries are declared once for both.
+if(NOT SM_WEB_PREFIX OR NOT EXISTS "${SM_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "SM_WEB_PREFIX must name the library prefix scripts/web-build makes")
+endif()
+
+set(_p "${SM_WEB_PREFIX}")
+# Routines hand over to each other with tail calls (symmetric transfer), which WebAssembly has
+# as a feature of its own (in every current browser engine).
+set(_web_flags -fexceptions -mtail-call)
+# The standard library pieces emscripten's libc++ lacks.
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
+add_compile_options(${_web_flags} -Wno-deprecated-experimental-coroutine)
+add_link_options(${_web_flags})
+
+function(_sm_web_lib target)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ARGV1}")
+  if(ARGC GREATER 2)
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${ARGV2}")
+  endif()
+endfunction()
+
+set(_inc "${_p}/include")
+_sm_web_lib(SDL2::SDL2 "${_inc};${_inc}/SDL2" "${_p}/lib/libSDL2.a")
+_sm_web_lib(PkgConfig::SDL2_IMAGE "${_inc}/SDL2" "${_p}/lib/libSDL2_image.a;${_p}/lib/libpng16.a;${_p}/lib/libz.a;SDL2::SDL2")
+_sm_web_lib(PkgConfig::SDL2_TTF "${_inc}/SDL2" "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libfreetype.a;${_p}/lib/libz.a;SDL2::SDL2")
+_sm_web_lib(PkgConfig::SDL2_MIXER "${_inc}/SDL2" "${_p}/lib/libSDL2_mixer.a;SDL2::SDL2")
+_sm_web_lib(PkgConfig::SQLITE3 "${_inc}" "${_p}/lib/libsqlite3.a")
+_sm_web_lib(PkgConfig::PNG "${_inc}" "${_p}/lib/libpng16.a;${_p}/lib/libz.a")
+_sm_web_lib(ZLIB::ZLIB "${_inc}" "${_p}/lib/libz.a")
+_sm_web_lib(fmt::fmt "${_inc}" "${_p}/lib/libfmt.a")
+_sm_web_lib(nlohmann_json::nlohmann_json "${_inc}")
+# No font matching in the browser: the faces are packed with the build.
+add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)
+# The browser build has no threads (they would need a cross-origin isolated page).
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+# Neither tests nor benchmarks are built for the browser.
+set(SM_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+set(SM_WEB ON)

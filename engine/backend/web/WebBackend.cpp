@@ -1,0 +1,318 @@
+// The browser backend: the page's canvas through SDL's emscripten video driver, the browser's
+// audio, and the real clock. The browser calls the frames (its animation frames); a frame that
+// would draw the same picture again is skipped, so a still screen costs next to nothing. The
+// canvas fills the page and follows its size and the device's pixel ratio, so pictures stay
+// sharp. Mouse and fingers arrive as SDL events (the mouse is pointer -1, each finger its own
+// id). Escape, and the browser's back button through the page, are the back key. The data folder
+// lives on the browser's IndexedDB: after a frame in which a file in it changed, it is written
+// back, so settings outlive a reload. The page asks for the shown tree through sm_web_dump_ui.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/UiDump.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/device/Log.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/io/DataFolder.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+extern "C" {
+void sm_web_link_helpers();
+int sm_web_coarse_pointer();
+}
+
+namespace engine {
+
+namespace {
+
+// A still screen still gets a frame this often (as the window's sleep is cut to it).
+constexpr double kLongestIdle = 0.25;
+
+class WebBackend;
+WebBackend* g_active = nullptr;
+
+class WebBackend : public Backend {
+public:
+    bool Open(const Options& options, std::string& error) override {
+        sm_web_link_helpers();
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        _sdl = true;
+        double cssW = options.width, cssH = options.height;
+        if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 ||
+            cssH < 1) {
+            cssW = options.width;
+            cssH = options.height;
+        }
+        _window = SDL_CreateWindow("Shadow Match", 0, 0, static_cast<int>(cssW), static_cast<int>(cssH),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!_window) {
+            error = std::string("cannot open the canvas: ") + SDL_GetError();
+            return false;
+        }
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!_renderer) {
+            error = std::string("cannot draw into the canvas: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(_renderer, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
+        _scene = std::make_unique<SceneRenderer>(_renderer);
+        _scene->present = [this] { SDL_RenderPresent(_renderer); };
+        _scene->captureFrames = !options.screenshot.empty();
+        _scene->Install();
+        _dpiOption = options.dpi;
+        UpdateScreenSize();
+        Time::SetClock(std::make_shared<SystemClock>());
+        // The browser lets the sound start at the first touch or click; until then it is muted.
+        AudioSystem::Open();
+        _dataStamp = DataStamp();
+        g_active = this;
+        return true;
+    }
+
+    void BeginFrame() override {
+        Poll();
+        _keyQueued = false;
+        _frameStart = SDL_GetPerformanceCounter();
+    }
+
+    // The browser keeps the rate: nothing to wait for.
+    void EndFrame() override {}
+
+    bool closed() const override { return _closed; }
+    SceneRenderer* renderer() override { return _scene.get(); }
+
+    void Close() override {
+        if (g_active == this) g_active = nullptr;
+        AudioSystem::Close();
+        _scene.reset();
+        if (_renderer) SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        if (_window) SDL_DestroyWindow(_window);
+        _window = nullptr;
+        if (_sdl) SDL_Quit();
+        _sdl = false;
+    }
+    ~WebBackend() override { Close(); }
+
+    bool DriveFrames(const std::function<bool()>& frame, const std::function<void()>& finish) override {
+        _frame = frame;
+        _finish = finish;
+        _frameStart = SDL_GetPerformanceCounter();
+        // At the browser's own rate; the caller returns (its state is in the two functions).
+        emscripten_set_main_loop_arg(&WebBackend::Tick, this, 0, 0);
+        return true;
+    }
+
+    void QueueBack() {
+        Input::QueueKeyDown(KeyCode::Escape);
+        _keyQueued = true;
+    }
+
+    // The tree as --dump-ui writes it, with the screen rectangles in the page's CSS pixels.
+    std::string DumpUi() const {
+        nlohmann::json doc = UiDump::Build();
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(_window, &ww, &wh);
+        const double sx = static_cast<double>(std::max(1, ww)) / std::max(1, Screen::width());
+        const double sy = static_cast<double>(std::max(1, wh)) / std::max(1, Screen::height());
+        if (doc.contains("objects") && doc["objects"].is_array()) {
+            for (auto& o : doc["objects"]) {
+                if (!o.contains("screen") || !o["screen"].is_array() || o["screen"].size() != 4) continue;
+                auto& r = o["screen"];
+                r = nlohmann::json::array({r[0].get<double>() * sx, r[1].get<double>() * sy,
+                                           r[2].get<double>() * sx, r[3].get<double>() * sy});
+            }
+        }
+        doc["pixelRatio"] = sx > 0 ? 1.0 / sx : 1.0;
+        return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+private:
+    static void Tick(void* self) { static_cast<WebBackend*>(self)->Step(); }
+
+    void Step() {
+        Poll();
+        if (!_closed && CanSkip()) return;
+        if (!_frame()) {
+            emscripten_cancel_main_loop();
+            _finish();
+            EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(); });
+            return;
+        }
+        SyncDataIfChanged();
+    }
+
+    static double SecondsSince(Uint64 start) {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    // The same picture would be drawn again: nothing waits for a frame, no input arrived, no
+    // component updates, and no timed routine is due.
+    bool CanSkip() const {
+        if (_keyQueued || Engine::Get().NeedsFrameNow() || EventSystem::Get().HasQueuedInput()) return false;
+        for (Component* c : World::Get().components()) {
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if ((c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
+                 c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI)) &&
+                c->NeedsFrames())
+                return false;
+        }
+        double wait = kLongestIdle;
+        if (auto deadline = RoutineScheduler::Instance().NextDeadline()) wait = std::min(wait, *deadline);
+        return SecondsSince(_frameStart) < wait;
+    }
+
+    // Sizes and times of the files in the data folder: a change means something was written.
+    static std::string DataStamp() {
+        std::string stamp;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(DataFolder::Path(), ec)) {
+            std::error_code e2;
+            auto size = entry.is_regular_file(e2) ? entry.file_size(e2) : 0;
+            auto time = static_cast<long long>(std::filesystem::last_write_time(entry.path(), e2).time_since_epoch().count());
+            stamp += entry.path().filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
+        }
+        return stamp;
+    }
+
+    void SyncDataIfChanged() {
+        std::string stamp = DataStamp();
+        if (stamp == _dataStamp) return;
+        _dataStamp = std::move(stamp);
+        EM_ASM({ if (Module.syncData) Module.syncData(); });
+    }
+
+    void Poll() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    // Canvas CSS pixels to drawing pixels.
+    Vector2 ToPixels(float x, float y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(_window, &ww, &wh);
+        return {x * Screen::width() / std::max(1, ww), y * Screen::height() / std::max(1, wh)};
+    }
+
+    static int FingerPointer(SDL_FingerID id) {
+        int p = static_cast<int>(id & 0x3fffffff);
+        return p == EventSystem::kMousePointer ? INT_MAX : p;
+    }
+
+    void UpdateScreenSize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0) SDL_GetWindowSize(_window, &w, &h);
+        Screen::Set(w, h);
+        // A CSS pixel is 1/96 inch on a desktop and about 1/160 on a phone or tablet.
+        const double ratio = emscripten_get_device_pixel_ratio();
+        const bool touch = sm_web_coarse_pointer() != 0;
+        Screen::SetDpi(_dpiOption ? *_dpiOption : static_cast<float>((touch ? 160.0 : 96.0) * (ratio > 0 ? ratio : 1.0)));
+        Engine::Get().RequestFrame();
+    }
+
+    void Handle(const SDL_Event& e) {
+        EventSystem& events = EventSystem::Get();
+        switch (e.type) {
+            case SDL_QUIT: break;  // the page stays; closing the tab ends everything
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    Engine::Get().RequestFrame();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    QueueBack();
+                } else if (e.key.keysym.sym == SDLK_SPACE) {
+                    Input::QueueKeyDown(KeyCode::Space);
+                    _keyQueued = true;
+                } else if (e.key.keysym.sym == SDLK_RETURN) {
+                    Input::QueueKeyDown(KeyCode::Return);
+                    _keyQueued = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                events.QueueDown(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                events.QueueMove(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                events.QueueUp(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Normalised to the canvas; the canvas's pixels are the screen's.
+                Vector2 p{e.tfinger.x * Screen::width(), e.tfinger.y * Screen::height()};
+                int id = FingerPointer(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN)
+                    events.QueueDown(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    events.QueueMove(id, p);
+                else
+                    events.QueueUp(id, p);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SceneRenderer> _scene;
+    std::function<bool()> _frame;
+    std::function<void()> _finish;
+    std::optional<float> _dpiOption;
+    std::string _dataStamp;
+    Uint64 _frameStart = 0;
+    bool _sdl = false;
+    bool _closed = false;
+    bool _keyQueued = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+
+}  // namespace engine
+
+// Called by the page.
+extern "C" {
+
+// The shown tree as JSON (the page's CSS pixels); the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* sm_web_dump_ui() {
+    static std::string text;
+    text = engine::g_active ? engine::g_active->DumpUi() : std::string("{}");
+    return text.c_str();
+}
+
+// The browser's back button.
+EMSCRIPTEN_KEEPALIVE void sm_web_back() {
+    if (engine::g_active) engine::g_active->QueueBack();
+}
+
+}

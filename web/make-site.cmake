@@ -1,0 +1,21 @@
+# Puts the site together (run by the build): the program's files, the page, the manifest, the icon,
+# and the service worker, whose cache name carries a digest of everything it caches, so a new build
+# replaces the old one in the browser's cache.
+file(MAKE_DIRECTORY ${SITE})
+set(_files shadowmatch.js shadowmatch.wasm shadowmatch.data)
+foreach(f ${_files})
+  file(COPY_FILE ${BIN}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
+endforeach()
+file(COPY_FILE ${WEB}/index.html ${SITE}/index.html ONLY_IF_DIFFERENT)
+file(COPY_FILE ${WEB}/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
+file(COPY_FILE ${ICON} ${SITE}/icon.svg ONLY_IF_DIFFERENT)
+set(_digest "")
+foreach(f ${_files} index.html manifest.webmanifest icon.svg)
+  file(SHA1 ${SITE}/${f} _h)
+  string(APPEND _digest ${_h})
+endforeach()
+string(SHA1 _version "${_digest}")
+string(SUBSTRING ${_version} 0 12 _version)
+file(READ ${WEB}/sw.js _sw)
+string(REPLACE "@SM_BUILD@" "${_version}" _sw "${_sw}")
+file(CONFIGURE OUTPUT ${SITE}/sw.js CONTENT "${_sw}" @ONLY)
