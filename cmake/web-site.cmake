@@ -8,6 +8,12 @@ foreach(_face DejaVuSans.ttf DejaVuSans-Bold.ttf)
   configure_file("${SM_WEB_FONT_DIR}/${_face}" "${CMAKE_BINARY_DIR}/fonts/${_face}" COPYONLY)
 endforeach()
 
+# The web client speaks through the page's fetch instead of libcurl and threads.
+get_target_property(_net_src engine_net SOURCES)
+list(FILTER _net_src EXCLUDE REGEX "/engine/net/WebClient\\.cpp$")
+list(APPEND _net_src ${CMAKE_SOURCE_DIR}/engine/net/web/WebClient.cpp)
+set_property(TARGET engine_net PROPERTY SOURCES ${_net_src})
+
 set_target_properties(shadowmatch PROPERTIES SUFFIX ".js")
 target_link_options(shadowmatch PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
@@ -19,7 +25,7 @@ target_link_options(shadowmatch PRIVATE
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=['_main','_sm_web_dump_ui','_sm_web_back']"
+  "-sEXPORTED_FUNCTIONS=['_main','_sm_web_dump_ui','_sm_web_back','_sm_web_frame_stats']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','UTF8ToString']"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library_shadowmatch.js")
 set_property(TARGET shadowmatch APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_shadowmatch.js)

@@ -24,9 +24,12 @@ endfunction()
 
 set(_inc "${_p}/include")
 _sm_web_lib(SDL2::SDL2 "${_inc};${_inc}/SDL2" "${_p}/lib/libSDL2.a")
-_sm_web_lib(PkgConfig::SDL2_IMAGE "${_inc}/SDL2" "${_p}/lib/libSDL2_image.a;${_p}/lib/libpng16.a;${_p}/lib/libz.a;SDL2::SDL2")
+_sm_web_lib(PkgConfig::SDL2_IMAGE "${_inc}/SDL2" "${_p}/lib/libSDL2_image.a;${_p}/lib/libpng16.a;${_p}/lib/libjpeg.a;${_p}/lib/libz.a;SDL2::SDL2")
 _sm_web_lib(PkgConfig::SDL2_TTF "${_inc}/SDL2" "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libfreetype.a;${_p}/lib/libz.a;SDL2::SDL2")
 _sm_web_lib(PkgConfig::SDL2_MIXER "${_inc}/SDL2" "${_p}/lib/libSDL2_mixer.a;SDL2::SDL2")
+_sm_web_lib(PkgConfig::PLIST "${_inc}" "${_p}/lib/libplist-2.0.a")
+# No libcurl in the browser: the web client has its own source there (engine/net/web).
+add_library(PkgConfig::CURL INTERFACE IMPORTED GLOBAL)
 _sm_web_lib(PkgConfig::SQLITE3 "${_inc}" "${_p}/lib/libsqlite3.a")
 _sm_web_lib(PkgConfig::PNG "${_inc}" "${_p}/lib/libpng16.a;${_p}/lib/libz.a")
 _sm_web_lib(ZLIB::ZLIB "${_inc}" "${_p}/lib/libz.a")

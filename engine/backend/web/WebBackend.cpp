@@ -11,6 +11,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -146,13 +148,29 @@ public:
         return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
+    // The times of the last frames drawn (milliseconds) as JSON: frames, median, p90, max.
+    std::string FrameStats() const {
+        const size_t n = std::min<size_t>(_frameCount, _frameTimes.size());
+        std::vector<double> t(_frameTimes.begin(), _frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
+        std::sort(t.begin(), t.end());
+        nlohmann::json j;
+        j["frames"] = _frameCount;
+        j["median"] = n ? t[n / 2] : 0.0;
+        j["p90"] = n ? t[std::min(n - 1, n * 9 / 10)] : 0.0;
+        j["max"] = n ? t.back() : 0.0;
+        return j.dump();
+    }
+
 private:
     static void Tick(void* self) { static_cast<WebBackend*>(self)->Step(); }
 
     void Step() {
         Poll();
         if (!_closed && CanSkip()) return;
-        if (!_frame()) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool more = _frame();
+        _frameTimes[_frameCount++ % _frameTimes.size()] = SecondsSince(start) * 1000.0;
+        if (!more) {
             emscripten_cancel_main_loop();
             _finish();
             EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(); });
@@ -288,6 +306,8 @@ private:
     std::function<void()> _finish;
     std::optional<float> _dpiOption;
     std::string _dataStamp;
+    std::array<double, 240> _frameTimes{};
+    uint64_t _frameCount = 0;
     Uint64 _frameStart = 0;
     bool _sdl = false;
     bool _closed = false;
@@ -307,6 +327,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sm_web_dump_ui() {
     static std::string text;
     text = engine::g_active ? engine::g_active->DumpUi() : std::string("{}");
+    return text.c_str();
+}
+
+// The last frames' times (see FrameStats); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* sm_web_frame_stats() {
+    static std::string text;
+    text = engine::g_active ? engine::g_active->FrameStats() : std::string("{}");
     return text.c_str();
 }
 

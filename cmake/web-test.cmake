@@ -1,0 +1,10 @@
+# The browser test (label "web": ctest -L web), there when emscripten, node and chromium are
+# installed. It tests the site scripts/web-build made in build-web/ and is skipped without one.
+find_program(SM_EMCC emcc)
+find_program(SM_NODE node)
+find_program(SM_CHROMIUM chromium)
+if(SM_EMCC AND SM_NODE AND SM_CHROMIUM)
+  add_test(NAME web.browser COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run)
+  set_tests_properties(web.browser PROPERTIES LABELS web TIMEOUT 600 SKIP_RETURN_CODE 77
+    ENVIRONMENT "SM_WEB_SITE=${CMAKE_SOURCE_DIR}/build-web/site;SM_CHROMIUM=${SM_CHROMIUM}")
+endif()

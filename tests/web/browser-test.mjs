@@ -1,0 +1,129 @@
+// The browser build end to end in Debian's headless chromium, with real touch events: the menu
+// comes up, a tap on the first pack starts a level, touch drags place every picture on its own
+// silhouette, balloons and the next button follow, the sound switch set off outlives a reload,
+// and two fingers drag two pictures at once. Exit 77 (skipped) when the site is not built.
+import fs from 'node:fs';
+import path from 'node:path';
+import { byPath, centre, distance, drag, find, frame, inScene, itemsAndStencils, launch, openGame, serve, siteDir,
+         shown, tap, ui, waitFor } from './lib.mjs';
+
+if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
+  console.log(`skipped: no browser build in ${siteDir} (scripts/web-build makes it)`);
+  process.exit(77);
+}
+
+let failures = 0;
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok - ${name}`);
+  } catch (e) {
+    ++failures;
+    console.log(`not ok - ${name}\n  ${e && e.stack ? e.stack : e}`);
+  }
+}
+const assert = (cond, what) => { if (!cond) throw new Error(what); };
+
+const server = await serve();
+const { browser, close } = await launch();
+let game;
+const packButton = tree => find(tree, o => o.components.includes('MenuButtonController') && /Animals$/.test(o.sprite || ''));
+
+try {
+  await check('the page loads the menu', async () => {
+    game = await openGame(browser, server.url + 'index.html?lang=en&seed=5');
+    const tree = await waitFor(game.page, 'the menu', inScene('Menu'));
+    assert(packButton(tree), 'no pack button in the menu');
+    const title = find(tree, o => o.path === 'Canvas/CongratulationText');
+    assert(title && title.text === "Let's play!", `menu title: ${title && title.text}`);
+    // The canvas has the page's size in CSS pixels and the device's pixels behind it.
+    const size = await game.page.evaluate(() => { const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight }; });
+    assert(size.cssW === 1024 && size.cssH === 640 && size.w === 2048 && size.h === 1280, `canvas ${JSON.stringify(size)}`);
+  });
+
+  await check('a touch tap on the first pack starts a level', async () => {
+    const tree = await waitFor(game.page, 'the menu', inScene('Menu'));
+    await new Promise(r => setTimeout(r, 900));  // the carousel settles
+    await tap(game.page, game.cdp, centre(packButton(await ui(game.page))));
+    const level = await waitFor(game.page, 'the level', t => inScene('Game')(t) && itemsAndStencils(t).length > 0 && t);
+    assert(tree.scene.name === 'Menu' && level.scene.name === 'Game', 'not in the level');
+  });
+
+  await check('touch drags place every picture on its own silhouette', async () => {
+    await new Promise(r => setTimeout(r, 1200));  // the tray has dealt
+    const pairs = itemsAndStencils(await ui(game.page));
+    assert(pairs.length >= 2, `only ${pairs.length} pictures`);
+    for (const p of pairs) {
+      assert(p.stencil, `no silhouette for ${p.picture.sprite}`);
+      const now = await ui(game.page);
+      const picture = byPath(now, p.picture.path);
+      const target = centre(byPath(now, p.stencil.path));
+      await drag(game.page, game.cdp, [{ from: centre(picture), to: target }], 20);
+      const placed = await waitFor(game.page, `${p.picture.sprite} placed`, t => {
+        const at = byPath(t, p.picture.path);
+        return at && distance(centre(at), target) < 12 && at;
+      }, 4000);
+      assert(placed, `${p.picture.sprite} not placed`);
+    }
+  });
+
+  await check('balloons and the next button follow', async () => {
+    const balloon = await waitFor(game.page, 'a balloon', t => find(t, o => o.components.includes('BalloonController')
+        && o.screen[1] > 0 && o.screen[1] + o.screen[3] < 640), 15000);
+    await tap(game.page, game.cdp, centre(balloon));
+    const next = await waitFor(game.page, 'the next button', t => find(t, o => o.path === 'Canvas/Buttons/NextButton'), 30000);
+    await tap(game.page, game.cdp, centre(next));
+    // A fresh level: its pictures back in the tray, away from their silhouettes.
+    await waitFor(game.page, 'the next level', t => {
+      const pairs = itemsAndStencils(t);
+      return pairs.length > 0 && pairs.every(p => p.stencil && distance(centre(p.picture), centre(p.stencil)) > 40) && t;
+    }, 15000);
+  });
+
+  await check('two fingers drag two pictures at once', async () => {
+    await new Promise(r => setTimeout(r, 1200));
+    const pairs = itemsAndStencils(await ui(game.page)).filter(p => p.stencil);
+    assert(pairs.length >= 2, 'fewer than two pictures');
+    const [a, b] = pairs;
+    const moves = [{ from: centre(a.picture), to: centre(a.stencil) }, { from: centre(b.picture), to: centre(b.stencil) }];
+    let halfway = null;
+    await drag(game.page, game.cdp, moves, 20, async () => { halfway = await ui(game.page); });
+    // Half way, both pictures have left the tray together.
+    for (const [p, m] of [[a, moves[0]], [b, moves[1]]]) {
+      const mid = centre(byPath(halfway, p.picture.path));
+      assert(distance(mid, m.from) > 0.3 * distance(m.from, m.to), `${p.picture.sprite} did not follow its finger`);
+    }
+    for (const [p, m] of [[a, moves[0]], [b, moves[1]]])
+      await waitFor(game.page, `${p.picture.sprite} placed`, t => distance(centre(byPath(t, p.picture.path)), m.to) < 12, 4000);
+  });
+
+  await check('the sound switch set off outlives a reload', async () => {
+    const soundSwitch = t => find(t, o => /Textures\/UI\/sound_(on|off)$/.test(o.overrideSprite || o.sprite || ''));
+    const openSettings = async () => {
+      const menu = await waitFor(game.page, 'the menu', t => inScene('Menu')(t) && find(t, o => o.path === 'Canvas/SettingsButton') && t);
+      await new Promise(r => setTimeout(r, 500));
+      await tap(game.page, game.cdp, centre(find(menu, o => o.path === 'Canvas/SettingsButton')));
+      return waitFor(game.page, 'the sound switch', soundSwitch);
+    };
+    const spriteOf = o => o.overrideSprite || o.sprite;
+    await game.page.goto(server.url + 'index.html?lang=en');
+    let sw = await openSettings();
+    if (/sound_off$/.test(spriteOf(sw))) {  // on by default; put it on first should it not be
+      await tap(game.page, game.cdp, centre(sw));
+      sw = await waitFor(game.page, 'sound on', t => /sound_on$/.test(spriteOf(soundSwitch(t))) && soundSwitch(t));
+    }
+    await tap(game.page, game.cdp, centre(sw));
+    await waitFor(game.page, 'sound off', t => /sound_off$/.test(spriteOf(soundSwitch(t))));
+    await game.page.waitForFunction(() => !window.shadowmatch.saving(), { timeout: 5000 });
+    await game.page.reload({ waitUntil: 'load' });
+    sw = await openSettings();
+    assert(/sound_off$/.test(spriteOf(sw)), `after the reload the switch shows ${spriteOf(sw)}`);
+  });
+} finally {
+  const errors = game ? game.log.filter(l => /page error|stopped|Aborted/.test(l)) : [];
+  if (errors.length) { ++failures; console.log('not ok - the page ran without errors\n  ' + errors.join('\n  ')); }
+  await close();
+  await server.close();
+}
+process.exit(failures ? 1 : 0);
