@@ -33,21 +33,14 @@ set_property(TARGET shadowmatch APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}
 file(GLOB_RECURSE _sm_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET shadowmatch APPEND PROPERTY LINK_DEPENDS ${_sm_assets})
 
-# The icon: the packaged one where there is one, else the first pack's picture.
-set(SM_WEB_ICON "" CACHE FILEPATH "SVG icon of the web app")
-if(NOT SM_WEB_ICON)
-  file(GLOB _icons ${CMAKE_SOURCE_DIR}/packaging/*.svg ${CMAKE_SOURCE_DIR}/packaging/icons/*.svg)
-  if(_icons)
-    list(GET _icons 0 SM_WEB_ICON)
-  else()
-    set(SM_WEB_ICON ${CMAKE_SOURCE_DIR}/web/icon.svg)
-  endif()
-endif()
+# The game's icon, drawn as SVG, with pictures of it at the sizes installable web apps want.
+set(SM_WEB_ICON ${CMAKE_SOURCE_DIR}/packaging/shadowmatch.svg)
+find_program(SM_RSVG_CONVERT rsvg-convert REQUIRED)  # librsvg2-bin
 
 set(SM_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 add_custom_target(shadowmatch_site ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${SM_SITE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DWEB=${CMAKE_SOURCE_DIR}/web
-          -DICON=${SM_WEB_ICON} -P ${CMAKE_SOURCE_DIR}/web/make-site.cmake
+          -DICON=${SM_WEB_ICON} -DRSVG=${SM_RSVG_CONVERT} -P ${CMAKE_SOURCE_DIR}/web/make-site.cmake
   DEPENDS shadowmatch ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js
-          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/make-site.cmake
+          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/make-site.cmake ${SM_WEB_ICON}
   COMMENT "site in ${SM_SITE_DIR}")

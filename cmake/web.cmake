@@ -6,6 +6,10 @@ if(NOT SM_WEB_PREFIX OR NOT EXISTS "${SM_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 
 set(_p "${SM_WEB_PREFIX}")
+# pkg-config sees only the prefix: optional desktop libraries are not found for the browser.
+set(ENV{PKG_CONFIG_LIBDIR} "${_p}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig)
 # Routines hand over to each other with tail calls (symmetric transfer), which WebAssembly has
 # as a feature of its own (in every current browser engine).
 set(_web_flags -fexceptions -mtail-call)
@@ -39,6 +43,8 @@ _sm_web_lib(nlohmann_json::nlohmann_json "${_inc}")
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)
 # The browser build has no threads (they would need a cross-origin isolated page).
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
-# Neither tests nor benchmarks are built for the browser.
+# Neither tests, benchmarks nor the desktop integration are built for the browser.
+set(SM_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(SM_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+set(SM_DESKTOP OFF CACHE BOOL "" FORCE)
 set(SM_WEB ON)

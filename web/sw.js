@@ -3,7 +3,7 @@
 'use strict';
 const CACHE = 'shadowmatch-@SM_BUILD@';
 const FILES = ['./', 'index.html', 'shadowmatch.js', 'shadowmatch.wasm', 'shadowmatch.data',
-               'manifest.webmanifest', 'icon.svg'];
+               'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(CACHE).then(cache => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -1,8 +1,12 @@
 #include "engine/device/Device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <SDL.h>
 
@@ -103,6 +107,10 @@ std::string Device::applicationIdentifier() { return State().program.application
 bool Device::internetReachable() {
     const DeviceState& s = State();
     if (s.reachabilityOverride) return *s.reachabilityOverride;
+#ifdef __EMSCRIPTEN__
+    // In a browser: what the browser knows of its network.
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool reachable = false;
@@ -115,6 +123,7 @@ bool Device::internetReachable() {
     }
     freeifaddrs(list);
     return reachable;
+#endif
 }
 
 void Device::SetReachabilityOverride(std::optional<bool> reachable) { State().reachabilityOverride = reachable; }

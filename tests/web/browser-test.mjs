@@ -32,8 +32,8 @@ const packButton = tree => find(tree, o => o.components.includes('MenuButtonCont
 try {
   await check('the page loads the menu', async () => {
     game = await openGame(browser, server.url + 'index.html?lang=en&seed=5');
-    const tree = await waitFor(game.page, 'the menu', inScene('Menu'));
-    assert(packButton(tree), 'no pack button in the menu');
+    // The menu's packs come from its pack list a few frames after the scene.
+    const tree = await waitFor(game.page, 'the menu with its packs', t => inScene('Menu')(t) && packButton(t) && t);
     const title = find(tree, o => o.path === 'Canvas/CongratulationText');
     assert(title && title.text === "Let's play!", `menu title: ${title && title.text}`);
     // The canvas has the page's size in CSS pixels and the device's pixels behind it.
