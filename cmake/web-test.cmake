@@ -5,6 +5,7 @@ find_program(SM_NODE node)
 find_program(SM_CHROMIUM chromium)
 if(SM_EMCC AND SM_NODE AND SM_CHROMIUM)
   add_test(NAME web.browser COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run)
-  set_tests_properties(web.browser PROPERTIES LABELS web TIMEOUT 600 SKIP_RETURN_CODE 77
+  # Alone: a browser takes the machine, and other tests keep time.
+  set_tests_properties(web.browser PROPERTIES LABELS web TIMEOUT 600 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE
     ENVIRONMENT "SM_WEB_SITE=${CMAKE_SOURCE_DIR}/build-web/site;SM_CHROMIUM=${SM_CHROMIUM}")
 endif()
