@@ -31,6 +31,8 @@ std::optional<fs::path> root;
 std::unordered_map<std::string, std::shared_ptr<TextAsset>> texts;
 std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
 std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
+// Sounds that were missing or did not decode: said once, not read again at every play.
+std::set<std::string> failedClips;
 
 fs::path ExecutableFolder() {
     std::error_code ec;
@@ -247,10 +249,13 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
     auto key = NormalisedPath(path, "LoadAudioClip");
     if (!key) return nullptr;
     if (auto it = clips.find(*key); it != clips.end()) return it->second;
+    if (failedClips.count(*key)) return nullptr;
     auto located = Locate(*key, "sound", soundExtensions);
-    if (!located) return nullptr;
-    auto clip = AudioClip::FromBytes(*key, located->bytes);
-    if (!clip) return nullptr;
+    auto clip = located ? AudioClip::FromBytes(*key, located->bytes) : nullptr;
+    if (!clip) {
+        failedClips.insert(*key);
+        return nullptr;
+    }
     clips.emplace(*key, clip);
     return clip;
 }
@@ -259,6 +264,7 @@ void Resources::Clear() {
     texts.clear();
     sprites.clear();
     clips.clear();
+    failedClips.clear();
     _configs.clear();
     _failedConfigs.clear();
 }

@@ -43,7 +43,8 @@ public:
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
     // Every picture directly in the folder, sorted by name; the same sprites LoadSprite gives.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
-    // Tries .wav, .ogg.
+    // Tries .wav, .ogg. A sound that is missing or does not decode is reported once; later
+    // calls give none without reading it again.
     static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view path);
 
     // A configuration asset: the text resource at path mapped onto T (declared with

@@ -312,6 +312,20 @@ TEST_F(ResourcesTest, SoundLengthsWithoutAnAudioDevice) {
         EXPECT_EQ(AudioClip::FromBytes("bad", bytes), nullptr);
         EXPECT_EQ(log.errors(), 1);
     }
+
+    // A resource that does not decode (or is missing) is said once, however often it is played.
+    WriteFile(root / "Audio/pop.wav", "RIFF....WAVEjunk");
+    log.Reset();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Resources::LoadAudioClip("Audio/pop"), nullptr);
+        EXPECT_EQ(Resources::LoadAudioClip("Audio/absent"), nullptr);
+    }
+    EXPECT_EQ(log.errors(), 2);
+    // Not read again: a good file put in its place is only seen after Clear.
+    WriteFile(root / "Audio/pop.wav", Wav(8000, 1, 16, 4000));
+    EXPECT_EQ(Resources::LoadAudioClip("Audio/pop"), nullptr);
+    Resources::Clear();
+    EXPECT_NE(Resources::LoadAudioClip("Audio/pop"), nullptr);
 }
 
 TEST_F(ResourcesTest, ClipsGetTheirChunkOnceTheMixerIsOpen) {
