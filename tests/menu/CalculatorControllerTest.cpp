@@ -8,7 +8,11 @@
 #include "engine/time/Time.h"
 
 #include <cmath>
+#include "scenes/Templates.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "menu/CalculatorController.h"
+#include "promotion/InterstitialBannerController.h"
 #include "tests/support/GameWorld.h"
 
 using namespace engine;
@@ -150,4 +154,29 @@ TEST(CalculatorControllerTest, AnOutsideLinkInALevelGetsAGateOnTopOfTheScene) {
     for (char digit : std::to_string(gate.rightAnswer())) gate.NumberEnter(digit - '0');
     gate.ConfirmAnswer();
     EXPECT_EQ(runs, 1);
+}
+
+// The full-screen promotion over a level (the game paused under it): a tap on its picture opens
+// the gate over it, and only the right answer opens the promotion's link.
+TEST(CalculatorControllerTest, TheFullScreenPromotionsLinkWaitsForTheGate) {
+    ASSERT_TRUE(CalculatorController::gateAllLinks) << "the build's default";
+    test::GameWorld w;
+    w.EnterLevel();
+    GameObject* overlay = Instantiate(scenes::InterstitialBannerPrefab());
+    ASSERT_NE(overlay, nullptr);
+    auto* promotion = overlay->GetComponent<InterstitialBannerController>();
+    ASSERT_NE(promotion, nullptr);
+    promotion->ini();  // the default picture and link
+    w.world.Step();
+    const size_t opened = Device::openedUrls().size();
+    promotion->click();
+    w.world.Step();
+    EXPECT_EQ(Device::openedUrls().size(), opened);
+    ASSERT_TRUE(CalculatorController::current);
+    CalculatorController& gate = *CalculatorController::current;
+    EXPECT_TRUE(gate.СalculatorPanel->activeInHierarchy());
+    EXPECT_EQ(gate.gameObject()->scene()->roots().back().get(), gate.gameObject()) << "over the promotion";
+    for (char digit : std::to_string(gate.rightAnswer())) gate.NumberEnter(digit - '0');
+    gate.ConfirmAnswer();
+    EXPECT_EQ(Device::openedUrls().size(), opened + 1);
 }
