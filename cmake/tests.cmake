@@ -35,7 +35,7 @@ set(_layer_net engine_net engine_core)   # web requests are awaited by routines 
 set(_layer_physics2d engine_physics2d)
 set(_layer_time engine_core)   # routines are started by components
 set(_layer_ui engine_ui)
-foreach(f app game menu sound diagnostics ads sdk)
+foreach(f app game menu sound promotion diagnostics ads sdk)
   set(_layer_${f} game_scenes)
 endforeach()
 set(_layer_program game_program)

@@ -1,12 +1,10 @@
 #include "promotion/MoreGameSave.h"
 
-#include <SDL.h>
-
 #include <exception>
 
 #include "engine/device/Log.h"
 #include "engine/io/DataFolder.h"
-#include "engine/io/PictureDecoding.h"
+#include "engine/io/ImageDecoder.h"
 #include "engine/io/Preferences.h"
 #include "engine/net/WebClient.h"
 #include "engine/time/Background.h"
@@ -110,13 +108,12 @@ std::shared_ptr<engine::Texture> MoreGameSave::GetBanner(const std::string& key,
     url = engine::Preferences::GetString(key);
     auto bytes = engine::DataFolder::Read(key);
     if (!bytes) return nullptr;
-    std::string why;
-    SDL_Surface* surface = engine::DecodePicture(*bytes, why);
-    if (!surface) {
-        engine::Log::Error("MoreGameSave.GetBanner: " + key + ": " + why);
+    engine::DecodedPicture picture = engine::ImageDecoder::Decode(*bytes);
+    if (!picture) {
+        engine::Log::Error("MoreGameSave.GetBanner: " + key + ": " + picture.error);
         return nullptr;
     }
-    return engine::Texture::FromSurface(key, surface);
+    return engine::Texture::FromDecoded(key, std::move(picture.surface));
 }
 
 void MoreGameSave::Clear(const std::string& key) {

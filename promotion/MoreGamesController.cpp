@@ -10,6 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/Log.h"
 #include "engine/io/Base64.h"
+#include "engine/io/ImageDecoder.h"
 #include "engine/net/WebClient.h"
 #include "engine/time/Background.h"
 #include "promotion/MoreGameSave.h"
@@ -85,7 +86,9 @@ std::string MoreGamesController::RequestUrl() {
 }
 
 bool MoreGamesController::Reachable() {
-    // A server on this machine (a local test server) needs no network.
+    // A server on this machine (a local test server) needs no network, unless the run says
+    // what the network does (a test of the wait).
+    if (engine::Device::reachabilityOverride()) return *engine::Device::reachabilityOverride();
     return engine::Device::internetReachable() || IsLoopback(Host());
 }
 
@@ -158,7 +161,11 @@ engine::Routine MoreGamesController::Load() {
 
 engine::Routine MoreGamesController::ApplyBody(std::string body) {
     auto job = engine::Background<std::shared_ptr<PromoAnswer>>::Run(
-        [body = std::move(body)] { return std::make_shared<PromoAnswer>(PromoAnswer::Decode(body)); });
+        [body = std::move(body)] {
+            auto answer = std::make_shared<PromoAnswer>(PromoAnswer::Decode(body));
+            engine::ImageDecoder::EndThread();
+            return answer;
+        });
     co_await job;
     co_await ApplyAnswer(job.result());
 }
@@ -176,7 +183,7 @@ engine::Routine MoreGamesController::ApplyAnswer(std::shared_ptr<PromoAnswer> an
 
     auto texture = [](AnswerPicture& p, const char* name) {
         if (!p.error.empty()) throw engine::FormatException(p.error);
-        return engine::Texture::FromSurface(name, p.surface.release());
+        return engine::Texture::FromDecoded(name, std::move(p.surface));
     };
 
     if (AnswerPicture& p = answer->image; p.present) {
@@ -214,6 +221,7 @@ engine::Routine MoreGamesController::ApplyAnswer(std::shared_ptr<PromoAnswer> an
 }
 
 void MoreGamesController::ResetForTests() {
+    Host() = SM_PROMO_HOST;
     OnLoadBanner.Clear();
     _ourBanner = nullptr;
     _ourBanerUrl.clear();

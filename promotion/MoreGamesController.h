@@ -65,7 +65,7 @@ public:
     engine::Routine Load();
     // Applies a server answer's body the way Load does once it has it: decoded on a worker,
     // applied here step by step. Throws (ending the routine) at the step that fails.
-    engine::Routine ApplyBody(std::string body);
+    static engine::Routine ApplyBody(std::string body);
 
     static void ResetForTests();
 

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/io/Base64.h"
-#include "engine/io/PictureDecoding.h"
 #include "engine/io/Plist.h"
 
 namespace MoreGames {
@@ -15,9 +14,9 @@ void ReadPicture(const engine::PropertyList& list, const char* pictureKey, const
     out.present = true;
     try {
         out.bytes = engine::Base64::Decode(list.GetString(pictureKey));
-        std::string why;
-        out.surface.reset(engine::DecodePicture(out.bytes, why));
-        if (!out.surface) out.error = std::string("\"") + pictureKey + "\": " + why;
+        engine::DecodedPicture picture = engine::ImageDecoder::Decode(out.bytes);
+        out.surface = std::move(picture.surface);
+        if (!out.surface) out.error = std::string("\"") + pictureKey + "\": " + picture.error;
     } catch (const std::exception& e) {
         out.error = std::string("\"") + pictureKey + "\": " + e.what();
     }

@@ -3,24 +3,19 @@
 // list parsed, the pictures' Base64 decoded and the pictures decoded, each step's failure kept
 // with its reason. The main thread then applies it step by step (MoreGamesController), so a
 // failure still ends the load exactly at its step, with what came before applied.
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace MoreGames {
+#include "engine/io/ImageDecoder.h"
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+namespace MoreGames {
 
 struct AnswerPicture {
     bool present = false;
     std::string bytes;    // the Base64-decoded picture file, as it is cached
-    SurfacePtr surface;   // decoded, RGBA
+    engine::SurfacePtr surface;  // decoded, RGBA
     std::string error;    // why the picture cannot be used (type, Base64, picture)
     bool hasLink = false;
     std::string link;
@@ -36,7 +31,8 @@ struct PromoAnswer {
     AnswerPicture imageSmall;         // "imageSmall", "actionUrlSmall"
     AnswerPicture imageInterstitial;  // "imageInterstitial", "actionUrlInterstitial"
 
-    // Thread-safe: touches nothing but its arguments.
+    // Thread-safe: touches nothing but its arguments (a worker that decodes ends with
+    // ImageDecoder::EndThread).
     static PromoAnswer Decode(const std::string& body);
 };
 

@@ -127,6 +127,7 @@ bool Device::internetReachable() {
 }
 
 void Device::SetReachabilityOverride(std::optional<bool> reachable) { State().reachabilityOverride = reachable; }
+std::optional<bool> Device::reachabilityOverride() { return State().reachabilityOverride; }
 
 bool Device::IsOpenableUrl(std::string_view url) {
     size_t sep = url.find("://");

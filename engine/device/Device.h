@@ -85,6 +85,7 @@ public:
     // The override if set, else whether any network interface other than loopback is up and running.
     static bool internetReachable();
     static void SetReachabilityOverride(std::optional<bool> reachable);
+    static std::optional<bool> reachabilityOverride();
 
     // Hands an http or https link with a host to the system's handler; anything else is refused
     // with an error in the log. In recording mode the link is kept in openedUrls() instead.

@@ -1,6 +1,5 @@
 #include "engine/net/WebClient.h"
 
-#include <SDL.h>
 #include <curl/curl.h>
 
 #include <atomic>
@@ -11,7 +10,7 @@
 #include <thread>
 
 #include "engine/device/Log.h"
-#include "engine/io/PictureDecoding.h"
+#include "engine/io/ImageDecoder.h"
 
 #ifndef SM_VERSION
 #define SM_VERSION "0"
@@ -28,7 +27,7 @@ struct WebRequestState {
     std::string host;
     std::string body;
     std::string error;
-    SDL_Surface* surface = nullptr;  // picture requests: decoded on the worker
+    SurfacePtr surface;  // picture requests: decoded on the worker
     std::shared_ptr<Texture> texture;
     std::string textureName;
     std::string decodeError;
@@ -36,10 +35,6 @@ struct WebRequestState {
     bool overCap = false;
     std::atomic<bool> done{false};
     std::atomic<bool> cancelled{false};
-
-    ~WebRequestState() {
-        if (surface) SDL_FreeSurface(surface);
-    }
 };
 
 }  // namespace detail
@@ -170,9 +165,10 @@ void RunTexture(std::shared_ptr<WebRequestState> state, std::filesystem::path fi
         state->error = file.filename().string() + ": cannot read the file";
         return;
     }
-    std::string why;
-    state->surface = DecodePicture(bytes, why);
-    state->decodeError = why;
+    DecodedPicture picture = ImageDecoder::Decode(bytes);
+    state->surface = std::move(picture.surface);
+    state->decodeError = std::move(picture.error);
+    ImageDecoder::EndThread();
     // A picture that does not decode is a result, not a failed request: the caller sees no
     // texture and decides what to say.
 }
@@ -212,8 +208,7 @@ const std::string& WebRequest::error() const {
 std::shared_ptr<Texture> WebRequest::texture() const {
     if (!isDone() || !_state) return nullptr;
     if (!_state->texture && _state->surface) {
-        _state->texture = Texture::FromSurface(_state->textureName, _state->surface);
-        _state->surface = nullptr;
+        _state->texture = Texture::FromDecoded(_state->textureName, std::move(_state->surface));
     }
     return _state->texture;
 }

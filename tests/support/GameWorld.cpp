@@ -1,6 +1,7 @@
 #include "tests/support/GameWorld.h"
 
 #include "ads/AdsController.h"
+#include "promotion/MoreGamesController.h"
 #include "app/GlobalController.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/audio/AudioSource.h"
@@ -25,6 +26,7 @@ GameWorld::GameWorld(uint32_t seed) : world(seed) {
     MainMenuController::globalPackName.clear();
     scenes::SetStartOptions({});
     scenes::RegisterScenes();
+    MoreGames::MoreGamesController::ResetForTests();
 }
 
 GameWorld::~GameWorld() = default;
