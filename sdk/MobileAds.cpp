@@ -167,6 +167,8 @@ void BannerView::Refresh() {
     engine::GameObject* label = _view->transform()->GetChild(0)->gameObject();
     label->transform()->SetSize({w * 0.9f, h * 0.8f});
     label->GetComponent<engine::Text>()->fontSize = static_cast<int>(std::max(8.0f, h * 0.5f));
+    // Under any full-screen creative of the overlay, as a phone's interstitial covers its banners.
+    _view->transform()->SetAsFirstSibling();
     _view->SetActive(true);
 }
 
