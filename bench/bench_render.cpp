@@ -1,6 +1,6 @@
 // Frame cost of drawing with the software renderer at 1280 x 720: a still scene of 10 pictures
 // and 5 texts, and 1,000 pictures moving every frame. Each iteration is one whole frame (update
-// and draw) of the engine.
+// and draw) of the engine. And the text wrapper alone on a long log.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/backend/headless/SoftwareTarget.h"
+#include "engine/backend/sdl/Fonts.h"
+#include "engine/backend/sdl/TextLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -117,6 +119,22 @@ void BM_MovingPictures_1000(benchmark::State& state) {
     for (auto _ : state) bench.Frame();
 }
 BENCHMARK(BM_MovingPictures_1000)->Unit(benchmark::kMillisecond);
+
+// Laying out a log of 200 entries (400 lines, a few of them wrapping) in the log window's
+// rectangle at full HD: the text wrapper's line breaking and measuring, no drawing.
+void BM_LayOutLog_200Entries(benchmark::State& state) {
+    Fonts fonts;
+    std::string log;
+    for (int i = 0; i < 200; ++i) {
+        log += "\n[2:09 PM]  the scheduler asked for an interstitial and got an answer, entry " + std::to_string(i);
+        if (i % 10 == 0) log += " with a long tail of words that runs past the width of the window and has to wrap onto a second line";
+        log += "\n";
+    }
+    TextLook look;
+    look.pixelSize = 26;
+    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Fit(fonts, log, look, 1760, 880));
+}
+BENCHMARK(BM_LayOutLog_200Entries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
