@@ -157,6 +157,7 @@ void BuildGameScene(engine::Scene&) {
     GameObject* destroyArea = Rect(canvas, "DestroyArea", {0, 760}, {2600, 300});
     destroyArea->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
     destroyArea->AddComponent<DestroyArea>();
+    KeepToScreen(destroyArea, {0, 1});  // above the screen's top, wherever that is: never in view
 
     GameObject* buttons = Rect(canvas, "Buttons", {0, 0}, {1920, 1080});
     engine::Button* home = PictureButton(buttons, "HomeButton", "Textures/UI/button_home", {-850, 460}, {140, 140}, [gameHandle] {
