@@ -74,6 +74,9 @@ function(sm_add_test_world target)
   target_sources(${target} PRIVATE ${_src})
 endfunction()
 
+# The sound tests encode real Ogg Vorbis streams.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+
 file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Test.cpp)
 set(_dirs)
 foreach(t ${_tests})
@@ -96,6 +99,9 @@ foreach(d ${_dirs})
   target_compile_definitions(${tname} PRIVATE SM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SM_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # A test that hangs fails after three minutes instead of holding the run (a sanitizer build is
   # several times slower than a release one, hence the margin).
+  if(rel STREQUAL "io")
+    target_link_libraries(${tname} PRIVATE PkgConfig::VORBISENC)
+  endif()
   gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180)
 endforeach()
 

@@ -31,6 +31,13 @@ _sm_web_lib(SDL2::SDL2 "${_inc};${_inc}/SDL2" "${_p}/lib/libSDL2.a")
 _sm_web_lib(PkgConfig::SDL2_IMAGE "${_inc}/SDL2" "${_p}/lib/libSDL2_image.a;${_p}/lib/libpng16.a;${_p}/lib/libjpeg.a;${_p}/lib/libz.a;SDL2::SDL2")
 _sm_web_lib(PkgConfig::SDL2_TTF "${_inc}/SDL2" "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libfreetype.a;${_p}/lib/libz.a;SDL2::SDL2")
 _sm_web_lib(PkgConfig::SDL2_MIXER "${_inc}/SDL2" "${_p}/lib/libSDL2_mixer.a;SDL2::SDL2")
+# Ogg lengths are read with libvorbisfile where the prefix has it; without it an Ogg clip is refused.
+if(EXISTS "${_p}/lib/libvorbisfile.a")
+  _sm_web_lib(PkgConfig::VORBISFILE "${_inc}" "${_p}/lib/libvorbisfile.a;${_p}/lib/libvorbis.a;${_p}/lib/libogg.a")
+else()
+  add_library(PkgConfig::VORBISFILE INTERFACE IMPORTED GLOBAL)
+  set_target_properties(PkgConfig::VORBISFILE PROPERTIES INTERFACE_COMPILE_DEFINITIONS SM_NO_VORBISFILE=1)
+endif()
 _sm_web_lib(PkgConfig::PLIST "${_inc}" "${_p}/lib/libplist-2.0.a")
 # No libcurl in the browser: the web client has its own source there (engine/net/web).
 add_library(PkgConfig::CURL INTERFACE IMPORTED GLOBAL)

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef SM_NO_VORBISFILE
+#include <vorbis/vorbisfile.h>
+#endif
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/device/Log.h"
@@ -11,16 +16,6 @@
 namespace engine {
 
 namespace {
-
-uint32_t ReadLe32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int64_t ReadLe64(const unsigned char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    return static_cast<int64_t>(v);
-}
 
 bool MixerOpen(int* frequency = nullptr, Uint16* format = nullptr, int* channels = nullptr) {
     int f = 0, c = 0;
@@ -45,48 +40,45 @@ AudioClip::~AudioClip() {
     if (_chunk) Mix_FreeChunk(_chunk);
 }
 
+#ifdef SM_NO_VORBISFILE
+double AudioClip::OggVorbisLength(std::string_view, int*, int*) { return -1; }  // a build without libvorbisfile
+#else
 double AudioClip::OggVorbisLength(std::string_view bytes, int* frequency, int* channels) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    // Page header: "OggS", version, type, granule position (8), serial (4), sequence (4),
-    // checksum (4), segment count, then the segment table and the body.
-    constexpr size_t headerSize = 27;
-    uint32_t serial = 0;
-    uint32_t rate = 0;
-    int64_t lastGranule = -1;
-    size_t pos = 0;
-    bool first = true;
-    while (pos + headerSize <= size) {
-        if (std::memcmp(data + pos, "OggS", 4) != 0 || data[pos + 4] != 0) {
-            if (first) return -1;
-            break;  // trailing bytes after the last page
-        }
-        const size_t segments = data[pos + 26];
-        if (pos + headerSize + segments > size) break;
-        size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += data[pos + headerSize + i];
-        const size_t bodyStart = pos + headerSize + segments;
-        if (bodyStart + body > size) break;  // a cut-off last page: its granule is not trusted
-        const int64_t granule = ReadLe64(data + pos + 6);
-        const uint32_t pageSerial = ReadLe32(data + pos + 14);
-        if (first) {
-            // Identification header: type 1, "vorbis", version (4), channels (1), rate (4).
-            const unsigned char* id = data + bodyStart;
-            if (body < 16 || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return -1;
-            if (channels) *channels = id[11];
-            rate = ReadLe32(id + 12);
-            serial = pageSerial;
-            first = false;
-        } else if (pageSerial == serial && granule >= 0) {
-            // The granule position of a Vorbis page counts the samples decoded by its end.
-            lastGranule = granule;
-        }
-        pos = bodyStart + body;
+    // libvorbisfile reads the stream from memory: the headers, then the last page's sample count.
+    struct Memory {
+        std::string_view bytes;
+        size_t at = 0;
+    } memory{bytes};
+    ov_callbacks io{};
+    io.read_func = [](void* out, size_t size, size_t count, void* source) -> size_t {
+        auto* m = static_cast<Memory*>(source);
+        const size_t n = std::min(size * count, m->bytes.size() - m->at);
+        std::memcpy(out, m->bytes.data() + m->at, n);
+        m->at += n;
+        return size ? n / size : 0;
+    };
+    io.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
+        auto* m = static_cast<Memory*>(source);
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(m->at) : static_cast<int64_t>(m->bytes.size());
+        if (base + offset < 0 || base + offset > static_cast<int64_t>(m->bytes.size())) return -1;
+        m->at = static_cast<size_t>(base + offset);
+        return 0;
+    };
+    io.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<Memory*>(source)->at); };
+    io.close_func = nullptr;
+    OggVorbis_File file;
+    if (ov_open_callbacks(&memory, &file, nullptr, 0, io) != 0) return -1;
+    double seconds = -1;
+    if (const vorbis_info* info = ov_info(&file, -1); info && info->rate > 0) {
+        if (frequency) *frequency = static_cast<int>(info->rate);
+        if (channels) *channels = info->channels;
+        const ogg_int64_t samples = ov_pcm_total(&file, -1);
+        seconds = samples > 0 ? static_cast<double>(samples) / static_cast<double>(info->rate) : 0.0;
     }
-    if (first || rate == 0) return -1;
-    if (frequency) *frequency = static_cast<int>(rate);
-    return lastGranule > 0 ? static_cast<double>(lastGranule) / rate : 0.0;
+    ov_clear(&file);
+    return seconds;
 }
+#endif
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::string_view bytes) {
     std::shared_ptr<AudioClip> clip(new AudioClip());

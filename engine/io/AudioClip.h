@@ -29,7 +29,7 @@ public:
     // the mixer is closed or if the mixer cannot decode the clip.
     Mix_Chunk* Chunk();
 
-    // Length in seconds of Ogg Vorbis bytes, read from the stream's headers alone; negative if
+    // Length in seconds of Ogg Vorbis bytes (libvorbisfile reads the headers and the last page); negative if
     // the bytes are not an Ogg Vorbis stream. Sample rate and channels are returned too.
     static double OggVorbisLength(std::string_view bytes, int* frequency = nullptr, int* channels = nullptr);
 

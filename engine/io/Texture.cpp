@@ -25,9 +25,7 @@ SDL_Surface* ToNativeFormat(SDL_Surface* surface) {
 
 Texture::Texture() : version(nextVersion.fetch_add(1)) {}
 
-Texture::~Texture() {
-    if (_surface) SDL_FreeSurface(_surface);
-}
+Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::FromBytes(std::string path, std::string_view bytes) {
     std::shared_ptr<Texture> texture(new Texture());
@@ -70,21 +68,21 @@ std::shared_ptr<Texture> Texture::FromSurface(std::string path, SDL_Surface* sur
     }
     std::shared_ptr<Texture> texture(new Texture());
     texture->path = std::move(path);
-    texture->_surface = surface;
+    texture->_surface.reset(surface);
     texture->width = surface->w;
     texture->height = surface->h;
     return texture;
 }
 
 SDL_Surface* Texture::Surface() {
-    if (_surface || _surfaceFailed || !isSvg) return _surface;
+    if (_surface || _surfaceFailed || !isSvg) return _surface.get();
     DecodedPicture drawn = ImageDecoder::DrawSvg(_svgBytes, width, height);
-    _surface = drawn.surface.release();
+    _surface = std::move(drawn.surface);
     if (!_surface) {
         _surfaceFailed = true;
         Log::Error("Texture: cannot draw the SVG picture " + path + ": " + drawn.error);
     }
-    return _surface;
+    return _surface.get();
 }
 
 SDL_Surface* Texture::RasterizeSvg(int w, int h) const {

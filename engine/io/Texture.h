@@ -47,7 +47,7 @@ public:
 private:
     Texture();
     std::string _svgBytes;
-    SDL_Surface* _surface = nullptr;
+    SurfacePtr _surface;
     bool _surfaceFailed = false;  // log a failed rasterisation once, not every frame
 };
 

@@ -1,6 +1,7 @@
 #include "engine/io/Resources.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -66,32 +67,58 @@ std::string Wav(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames
     return out;
 }
 
-// One Ogg page; the checksum is left 0, as the length reader does not need it.
-std::string OggPage(uint8_t type, int64_t granule, uint32_t serial, uint32_t sequence, const std::string& body) {
-    std::string out = "OggS";
-    out += '\0';
-    out += static_cast<char>(type);
-    PutLe(out, static_cast<uint32_t>(granule), 4);
-    PutLe(out, static_cast<uint32_t>(static_cast<uint64_t>(granule) >> 32), 4);
-    PutLe(out, serial, 4);
-    PutLe(out, sequence, 4);
-    PutLe(out, 0, 4);
-    out += static_cast<char>(1);
-    out += static_cast<char>(body.size());
-    return out + body;
-}
-
-// The headers of an Ogg Vorbis stream of the given rate and sample count, without audio.
+// A real Ogg Vorbis stream of silence with the given rate, channels and sample count.
 std::string OggVorbis(uint32_t rate, uint8_t channels, int64_t samples) {
-    std::string id = "\x01vorbis";
-    PutLe(id, 0, 4);
-    id += static_cast<char>(channels);
-    PutLe(id, rate, 4);
-    id.append(12, '\0');  // bit rates
-    id += '\xb8';         // block sizes
-    id += '\x01';         // framing
-    return OggPage(2, 0, 77, 0, id) + OggPage(0, samples / 2, 77, 1, "abc") + OggPage(0, -1, 77, 2, "def") +
-           OggPage(4, samples, 77, 3, "ghi");
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.1f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 77);
+    std::string out;
+    ogg_page page;
+    auto drain = [&](bool flush) {
+        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+            out.append(reinterpret_cast<const char*>(page.header), page.header_len);
+            out.append(reinterpret_cast<const char*>(page.body), page.body_len);
+        }
+    };
+    ogg_packet id, comments, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &codebooks);
+    ogg_stream_packetin(&stream, &id);
+    ogg_stream_packetin(&stream, &comments);
+    ogg_stream_packetin(&stream, &codebooks);
+    drain(true);
+    for (int64_t done = 0; done <= samples;) {
+        const int n = static_cast<int>(std::min<int64_t>(1024, samples - done));
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, n);
+            for (int c = 0; c < channels; ++c) std::fill(buffer[c], buffer[c] + n, 0.0f);
+        }
+        vorbis_analysis_wrote(&dsp, n);  // 0: the end
+        done += n > 0 ? n : 1;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                drain(false);
+            }
+        }
+    }
+    drain(true);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
 }
 
 std::string Png(int width, int height) {
@@ -306,7 +333,7 @@ TEST_F(ResourcesTest, SoundLengthsWithoutAnAudioDevice) {
     EXPECT_FLOAT_EQ(Resources::LoadAudioClip("Audio/tone")->length, 0.5f);
 
     std::string notVorbis = OggVorbis(44100, 2, 100);
-    notVorbis[29] = 'X';  // "vorbis" -> "Xorbis"
+    notVorbis[29] = 'X';  // "vorbis" -> "Xorbis" in the first packet
     for (const std::string& bytes : {std::string("RIFF....WAVEjunk"), notVorbis, std::string("ID3 an mp3")}) {
         log.Reset();
         EXPECT_EQ(AudioClip::FromBytes("bad", bytes), nullptr);
@@ -342,9 +369,13 @@ TEST_F(ResourcesTest, ClipsGetTheirChunkOnceTheMixerIsOpen) {
     EXPECT_NEAR(late->length, 0.5f, 0.01f);
     EXPECT_NE(early->Chunk(), nullptr);  // made on first use after the mixer opened
     EXPECT_FLOAT_EQ(early->length, 0.5f);
-    // Header-only Ogg bytes have no audio for the mixer to decode.
-    EXPECT_EQ(AudioClip::FromBytes("empty", OggVorbis(22050, 1, 2205)), nullptr);
-    EXPECT_EQ(log.errors(), 1);
+    // An Ogg stream plays as the mixer decodes it, at the mixer's rate.
+    auto ogg = AudioClip::FromBytes("ogg", OggVorbis(44100, 1, 4410));
+    ASSERT_NE(ogg, nullptr);
+    EXPECT_NE(ogg->Chunk(), nullptr);
+    EXPECT_NEAR(ogg->length, 0.1f, 0.01f);
+    EXPECT_EQ(log.errors(), 0);
+    ogg.reset();
     early.reset();
     late.reset();
     Mix_CloseAudio();

@@ -12,14 +12,13 @@ void SoftwareTarget::Close() {
     _scene.reset();  // its textures go before the renderer
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
-    if (_surface) SDL_FreeSurface(_surface);
-    _surface = nullptr;
+    _surface.reset();
 }
 
 bool SoftwareTarget::Open(int width, int height, std::string* error) {
     Close();
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface.get());
     if (!_surface || !_renderer) {
         if (error) *error = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
                             " software screen: " + SDL_GetError();
@@ -51,9 +50,9 @@ bool SoftwareTarget::Resize(int width, int height, std::string* error) {
 uint32_t SoftwareTarget::PixelAt(int x, int y) const {
     if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
     if (_scene) _scene->PaintNow();
-    SDL_LockSurface(_surface);
+    SDL_LockSurface(_surface.get());
     Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch + x * 4);
-    SDL_UnlockSurface(_surface);
+    SDL_UnlockSurface(_surface.get());
     Uint8 r, g, b;
     SDL_GetRGB(p, _surface->format, &r, &g, &b);
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;

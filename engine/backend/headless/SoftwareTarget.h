@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/io/ImageDecoder.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -28,12 +29,12 @@ public:
     void Close();
 
     SceneRenderer* renderer() const { return _scene.get(); }
-    SDL_Surface* surface() const { return _surface; }
+    SDL_Surface* surface() const { return _surface.get(); }
     // The pixel at (x, y) as 0xRRGGBB.
     uint32_t PixelAt(int x, int y) const;
 
 private:
-    SDL_Surface* _surface = nullptr;
+    SurfacePtr _surface;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SceneRenderer> _scene;
 };
