@@ -62,7 +62,12 @@ void GameSetup::Describe() {
                                return std::string();
                            }});
     CommandLine::Register({"promo-interstitial", "", "show the full-screen promotion at the next interstitial slot", {}});
-    CommandLine::Register({"ad-network", "FILE", "how the test ad networks behave (JSON: online; fill, latency, error per kind)", {}});
+    CommandLine::Register({"ad-network", "FILE", "how the test ad networks behave (JSON: online; fill, latency, error per kind)",
+                           [](const std::string& v) {
+                               sdk::AdNetworkSettings settings;
+                               std::string error;
+                               return sdk::AdNetwork::ReadSettings(v, settings, error) ? std::string() : "--ad-network: " + error;
+                           }});
 }
 
 GameOptions GameSetup::Read(const engine::Options& options) {

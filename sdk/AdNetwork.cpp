@@ -198,6 +198,13 @@ engine::GameObject* ShowFullScreen(FullScreenSpec spec) {
 }  // namespace internal
 
 bool AdNetwork::ConfigureFromText(std::string_view json, std::string& error) {
+    AdNetworkSettings settings;
+    if (!ParseSettings(json, settings, error)) return false;
+    SetSettings(settings);
+    return true;
+}
+
+bool AdNetwork::ParseSettings(std::string_view json, AdNetworkSettings& settings, std::string& error) {
     nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (j.is_discarded()) {
         error = "not JSON";
@@ -207,7 +214,7 @@ bool AdNetwork::ConfigureFromText(std::string_view json, std::string& error) {
         error = "not a JSON object";
         return false;
     }
-    AdNetworkSettings settings;
+    settings = AdNetworkSettings{};
     if (auto o = j.find("online"); o != j.end()) {
         if (!o->is_boolean()) {
             error = "\"online\" is not true or false";
@@ -218,11 +225,17 @@ bool AdNetwork::ConfigureFromText(std::string_view json, std::string& error) {
     if (!ReadKind(j, "interstitial", settings.interstitial, error) || !ReadKind(j, "banner", settings.banner, error) ||
         !ReadKind(j, "video", settings.video, error))
         return false;
-    SetSettings(settings);
     return true;
 }
 
 bool AdNetwork::Configure(const std::filesystem::path& file, std::string& error) {
+    AdNetworkSettings settings;
+    if (!ReadSettings(file, settings, error)) return false;
+    SetSettings(settings);
+    return true;
+}
+
+bool AdNetwork::ReadSettings(const std::filesystem::path& file, AdNetworkSettings& settings, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     std::error_code ec;
     if (!in || std::filesystem::is_directory(file, ec)) {
@@ -231,7 +244,7 @@ bool AdNetwork::Configure(const std::filesystem::path& file, std::string& error)
     }
     std::ostringstream text;
     text << in.rdbuf();
-    if (!ConfigureFromText(text.str(), error)) {
+    if (!ParseSettings(text.str(), settings, error)) {
         error = file.string() + ": " + error;
         return false;
     }

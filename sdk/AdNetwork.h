@@ -50,6 +50,9 @@ public:
     // holds a member of the wrong kind; the settings are then left as they were.
     static bool Configure(const std::filesystem::path& file, std::string& error);
     static bool ConfigureFromText(std::string_view json, std::string& error);
+    // The same checks without applying anything (the command line checks the file up front).
+    static bool ReadSettings(const std::filesystem::path& file, AdNetworkSettings& settings, std::string& error);
+    static bool ParseSettings(std::string_view json, AdNetworkSettings& settings, std::string& error);
     // Also sets the reachability the game sees to settings.online.
     static void SetSettings(const AdNetworkSettings& settings);
     static const AdNetworkSettings& settings();

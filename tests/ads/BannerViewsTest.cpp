@@ -5,6 +5,8 @@
 #include "ads/AdsController.h"
 #include "ads/ShowBannerCntr.h"
 #include "engine/core/GameObject.h"
+#include "promotion/BannerController.h"
+#include "scenes/Templates.h"
 #include "tests/ads/AdsWorld.h"
 
 using Ads::AdsController;
@@ -131,4 +133,25 @@ TEST(BannerViewsTest, HideBannerHidesEveryViewAndTheStripAndShowBannerCntrFollow
     EXPECT_EQ(w.strip, (Strip{"hide", "hide"}));
     screen->SetActive(true);
     EXPECT_TRUE(w.view(480)->drawn()) << "enabled again, it asks for the banner again";
+}
+
+// The game's own strip in a level, connected as start-up connects it.
+TEST(BannerViewsTest, InALevelTheStripShowsTheOwnBannerUntilTheNetworkBannerHasLoaded) {
+    engine::test::GameWorld w;
+    sdk::AdNetwork::SetSettings({true, adtest::Fill(), adtest::Fill(), adtest::Fill()});
+    scenes::ConnectOwnPromotion();
+    engine::Preferences::SetString(AdsController::firstRunData,
+                                   engine::FormatDateTime(engine::AddSeconds(engine::LocalNow(), -100000)));
+    AdsController::Init();
+    w.EnterLevel("Animals");
+    ASSERT_TRUE(BannerController::instance);
+    EXPECT_TRUE(BannerController::instance->isShow()) << "the own banner while the view loads";
+    ASSERT_EQ(AdsController::bannerViews().size(), 1u);
+    const int width = BannerController::instance->GetSize()._size.width;
+    EXPECT_EQ(AdsController::bannerViews().count(width), 1u) << "keyed by the width the strip measures";
+    w.world.StepSeconds(1.1);
+    w.EnterLevel("Animals");  // the next level
+    EXPECT_FALSE(BannerController::instance->isShow());
+    EXPECT_TRUE(AdsController::bannerViews().at(width)._bannerView->drawn());
+    AdsController::SetOwnPromotion({});
 }

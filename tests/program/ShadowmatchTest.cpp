@@ -251,3 +251,13 @@ TEST(ShadowmatchTest, TwentyMinutesOfPlayKeepToTheAdSchedule) {
         }
     }
 }
+
+TEST(ShadowmatchTest, AnAdNetworkFileThatCannotBeUsedStopsTheStartWithItsReason) {
+    fs::path dir = Scratch("bad-network");
+    std::ofstream(dir / "broken.json") << R"({"interstitial": {"fill": "yes"}})";
+    for (const fs::path& file : {dir / "absent.json", dir / "broken.json", dir}) {
+        RunResult r = Shadowmatch("--headless --frames 5 --ad-network " + file.string() + " --data-dir " + (dir / "data").string(), dir);
+        EXPECT_EQ(r.exitCode, 2) << file;
+        EXPECT_NE(r.log.find("--ad-network: " + file.string()), std::string::npos) << r.log;
+    }
+}
