@@ -86,9 +86,15 @@ void AudioSystem::Close() {
     Serials().clear();
 }
 
-std::vector<AudioSystem::Played>& AudioSystem::history() {
-    static std::vector<Played> played;
+std::deque<AudioSystem::Played>& AudioSystem::history() {
+    static std::deque<Played> played;
     return played;
+}
+
+void AudioSystem::Record(Played played) {
+    auto& h = history();
+    if (h.size() >= kHistoryKept) h.pop_front();
+    h.push_back(std::move(played));
 }
 
 // ---- AudioSource ----
@@ -151,7 +157,7 @@ bool AudioSource::Sounding(const Voice& voice) {
 
 void AudioSource::Play() {
     if (!clip) return;
-    AudioSystem::history().push_back({clip->name, false});
+    AudioSystem::Record({clip->name, false});
     Halt(_main);
     _main = Voice{};
     _main.clip = clip;
@@ -168,7 +174,7 @@ bool AudioSource::isPlaying() const { return _playing && Sounding(_main); }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale) {
     if (!shot) return;
-    AudioSystem::history().push_back({shot->name, true});
+    AudioSystem::Record({shot->name, true});
     Prune();
     Voice v;
     v.clip = shot;

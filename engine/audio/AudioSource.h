@@ -3,7 +3,9 @@
 // layered over it and over each other, all sharing the source's volume. With no sound device
 // everything still works silently: clip lengths are known and isPlaying follows play, stop and
 // the clip's length.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +58,8 @@ private:
 };
 
 // The mixer: opened once at start-up. With no sound device the game runs silently and says so
-// in one log line. Keeps a history of what was played, for tests and scripted runs.
+// in one log line. Keeps a history of the last plays (kHistoryKept of them, so a long session does
+// not grow it without end), for tests and scripted runs.
 class AudioSystem {
 public:
     static bool Open();
@@ -66,7 +69,9 @@ public:
         std::string clip;
         bool oneShot;
     };
-    static std::vector<Played>& history();
+    static constexpr std::size_t kHistoryKept = 4096;
+    static std::deque<Played>& history();
+    static void Record(Played played);
 };
 
 }  // namespace engine

@@ -152,6 +152,20 @@ TEST_F(AudioSourceTest, OneShotsLayerOverTheClipAndOverEachOther) {
     EXPECT_EQ(source->activeOneShots(), 0);
 }
 
+TEST_F(AudioSourceTest, TheHistoryKeepsTheLastPlaysOnly) {
+    // A session of many levels plays tens of thousands of sounds: the history does not keep them all.
+    AudioSource* source = Source();
+    auto pop = Tone("Pop", 0.01f), win = Tone("Win", 0.01f);
+    for (size_t i = 0; i < AudioSystem::kHistoryKept + 10; ++i) {
+        source->PlayOneShot(pop);
+        if (i % 100 == 0) world.Step();  // the short sounds end and their voices go
+    }
+    source->PlayOneShot(win);
+    EXPECT_EQ(AudioSystem::history().size(), AudioSystem::kHistoryKept);
+    EXPECT_EQ(AudioSystem::history().back().clip, "Win");
+    EXPECT_LT(source->activeOneShots(), 200);
+}
+
 TEST_F(AudioSourceTest, PlayOnAwakeStartsTheClip) {
     // Made the way a scene builder makes it: Awake waits until the fields are set.
     World::Get().BeginBuild();
