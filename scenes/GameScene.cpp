@@ -200,11 +200,11 @@ std::vector<std::string> MissingResources() {
         Kind kind;
     };
     // The pack list, the English texts (every other language falls back to them) and the
-    // pictures the three scenes are built from.
+    // pictures the scenes are built from (the start scene shows none of its own; the log
+    // window's buttons are diagnostics, and a level's pack pictures are checked when dealt).
     static const Need needs[] = {
         {"Data/Packs", Kind::Text},
         {"Localisation/English", Kind::Text},
-        {"Textures/UI/button_wide", Kind::Picture},
         {"Textures/Backgrounds/Menu/menu", Kind::Picture},
         {"Textures/UI/arrow_left", Kind::Picture},
         {"Textures/UI/arrow_right", Kind::Picture},

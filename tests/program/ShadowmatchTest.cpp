@@ -261,3 +261,94 @@ TEST(ShadowmatchTest, AnAdNetworkFileThatCannotBeUsedStopsTheStartWithItsReason)
         EXPECT_NE(r.log.find("--ad-network: " + file.string()), std::string::npos) << r.log;
     }
 }
+
+TEST(ShadowmatchTest, ResourcesAreCheckedAtStartAndTheSourceTreesAreFoundFromAnyFolder) {
+    fs::path dir = Scratch("resources");
+    const fs::path source = fs::path(SM_SOURCE_DIR) / "assets";
+    // An empty folder, and a copy of the resources short of one picture of a level.
+    const fs::path empty = dir / "empty", partial = dir / "partial";
+    fs::create_directories(empty);
+    fs::copy(source, partial, fs::copy_options::recursive);
+    fs::remove(partial / "Textures" / "UI" / "tray.svg");
+    struct Case {
+        fs::path assets;
+        std::vector<std::string> named, notNamed;
+    };
+    for (const Case& c : {Case{empty, {"Data/Packs", "Localisation/English", "Textures/UI/tray"}, {}},
+                          Case{partial, {"Textures/UI/tray"}, {"Data/Packs", "Localisation/English"}}}) {
+        RunResult r = Shadowmatch("--headless --autoplay --frames 600 --data-dir " + (dir / "data").string() + " --assets " +
+                                      c.assets.string(), dir);
+        EXPECT_EQ(r.exitCode, 1) << r.log;
+        // One line, naming the folder searched and what it lacks.
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), '\n'), 1) << r.log;
+        EXPECT_NE(r.log.find(c.assets.string()), std::string::npos) << r.log;
+        for (auto& n : c.named) EXPECT_NE(r.log.find(n), std::string::npos) << n << "\n" << r.log;
+        for (auto& n : c.notNamed) EXPECT_EQ(r.log.find(n), std::string::npos) << n << "\n" << r.log;
+    }
+
+    // The program copied to a folder with no resources near it (as a build folder anywhere is)
+    // still finds the source tree's. This run alone searches instead of being told.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::copy_file(fs::path(SM_BINARY_DIR) / "shadowmatch", elsewhere / "shadowmatch");
+    const std::string command = "SDL_AUDIODRIVER=dummy " + (elsewhere / "shadowmatch").string() +
+                                " --headless --frames 30 --data-dir " + (dir / "data").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(ShadowmatchTest, ABadPackListOrAnUnknownPackIsOneErrorLineAndTheScriptedPlayerGivesUp) {
+    fs::path dir = Scratch("packs");
+    const fs::path source = fs::path(SM_SOURCE_DIR) / "assets";
+    struct Case {
+        const char* what;
+        const char* packs;  // the pack list's text; null: the game's own
+        const char* pack;
+        const char* says;
+    };
+    for (Case c : {Case{"malformed list", R"({"list": [{"PackNumber": 1, )", "", "Data/Packs"},
+                   Case{"empty list", R"({"list": []})", "", "names no pack"},
+                   Case{"unknown pack", nullptr, "NoSuchPack", "\"NoSuchPack\""}}) {
+        const fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        fs::copy(source, assets, fs::copy_options::recursive);
+        if (c.packs) std::ofstream(assets / "Data" / "Packs.json", std::ios::trunc) << c.packs;
+        const std::string pack = *c.pack ? std::string(" --pack ") + c.pack : "";
+        // Far more frames than the give-up takes: a run that waited for ever would end with 0.
+        RunResult r = Shadowmatch("--headless --autoplay --frames 3000 --data-dir " + (dir / "data").string() +
+                                      " --assets " + assets.string() + pack, dir);
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.log;
+        auto errors = [&](const std::string& text) {
+            int n = 0;
+            std::istringstream in(r.log);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("[error]", 0) == 0 && line.find(text) != std::string::npos) ++n;
+            return n;
+        };
+        EXPECT_EQ(errors(c.says), 1) << c.what << "\n" << r.log;
+        EXPECT_EQ(errors("giving up"), 1) << c.what << "\n" << r.log;
+        EXPECT_EQ(errors(""), c.packs ? 2 : 1) << c.what << "\n" << r.log;
+    }
+}
+
+// --open shows a menu panel for a screenshot: the settings, or the gate over them with its answer
+// box empty; a panel it does not know is refused.
+TEST(ShadowmatchTest, OpenShowsTheSettingsOrTheGateOfTheMenu) {
+    for (const std::string panel : {"settings", "gate"}) {
+        fs::path dir = Scratch("open-" + panel);
+        nlohmann::json ui = Dump("--headless --seconds 1 --open " + panel, dir);
+        std::map<std::string, bool> active;
+        std::string answer = "unset";
+        for (auto& o : ui["objects"]) {
+            active[o["name"].get<std::string>()] = o["activeInHierarchy"].get<bool>();
+            if (o["name"] == "ResultPanelText") answer = o.value("text", "");
+        }
+        EXPECT_TRUE(active["SettingsPanel"]) << panel;
+        EXPECT_EQ(active["CalculatorPanel"], panel == "gate");
+        EXPECT_EQ(answer, "");
+    }
+    fs::path dir = Scratch("open-bad");
+    RunResult r = Shadowmatch("--headless --seconds 1 --open shop", dir);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.log.find("--open wants settings or gate"), std::string::npos) << r.log;
+}
