@@ -94,10 +94,6 @@ void InterstitialAd::Close() {
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : _unit(std::move(adUnitId)), _size(size), _position(position) {}
 
-BannerView::~BannerView() {
-    if (_view) engine::GameObject::Destroy(_view.Get());
-}
-
 void BannerView::LoadAd(const AdRequest& request) {
     (void)request;
     AdNetwork::Record("ads", "banner", _unit, "load");

@@ -77,8 +77,9 @@ private:
 // its creation until hidden; it draws its creative only once loaded.
 class BannerView : public std::enable_shared_from_this<BannerView> {
 public:
+    // Its drawn creative lives in the kept overlay and goes with it: a view may outlive the
+    // engine's objects (a class-wide cache at exit), so it never reaches for them when it goes.
     BannerView(std::string adUnitId, AdSize size, AdPosition position);
-    ~BannerView();
     static std::shared_ptr<BannerView> Create(std::string adUnitId, AdSize size, AdPosition position) {
         return std::make_shared<BannerView>(std::move(adUnitId), size, position);
     }
