@@ -148,7 +148,10 @@ TEST(AdsChainTest, WithoutAnInterstitialAReadyVideoHidesBannersAndPromotionAndSh
     settings.interstitial = adtest::Fail();
     AdsWorld w(settings);
     w.FirstRunAgo(100000);
+    int heardBefore = 0, heardAfter = 0;
+    AdsController::OnShowInterstitial.AddListener([&] { ++heardBefore; });
     AdsController::Init();
+    AdsController::OnShowInterstitial.AddListener([&] { ++heardAfter; });
     w.Jump(60);
     ASSERT_TRUE(sdk::Advertisement::IsReady());
     engine::GameObject::Create("promotion on screen")->SetTag("InterstitialBanner");
@@ -157,6 +160,8 @@ TEST(AdsChainTest, WithoutAnInterstitialAReadyVideoHidesBannersAndPromotionAndSh
     EXPECT_EQ(AdsWorld::Count("video", "video", "show"), 1);
     EXPECT_EQ(w.strip, std::vector<std::string>{"hide"});
     EXPECT_EQ(w.promotionsStarted, 0);
+    EXPECT_EQ(heardBefore, 1) << "the video's start is heard by the subscribers Init found";
+    EXPECT_EQ(heardAfter, 0) << "and only by them";
     w.world.Step();
     EXPECT_EQ(CountObjects("promotion on screen"), 0);
 
