@@ -55,7 +55,9 @@ void PrepareDrivers() {
 #ifdef SM_HAVE_ALSA
     snd_lib_error_set_handler(&IgnoreAlsaMessage);
 #endif
+#ifndef __EMSCRIPTEN__  // a browser has its one driver
     if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,alsa,sndio,dsp");
+#endif
 }
 
 }  // namespace

@@ -42,10 +42,13 @@ try {
     assert(size.cssW === 1024 && size.cssH === 640 && size.w === 2048 && size.h === 1280, `canvas ${JSON.stringify(size)}`);
   });
 
-  await check('a touch tap on the first pack starts a level', async () => {
+  await check('a touch tap on the first pack starts a level, and the sound', async () => {
     const tree = await waitFor(game.page, 'the menu', inScene('Menu'));
     await new Promise(r => setTimeout(r, 900));  // the carousel settles
     await tap(game.page, game.cdp, centre(packButton(await ui(game.page))));
+    // The sound device is open and playing (headless chromium lets it start without a touch).
+    await game.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                          Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
     const level = await waitFor(game.page, 'the level', t => inScene('Game')(t) && itemsAndStencils(t).length > 0 && t);
     assert(tree.scene.name === 'Menu' && level.scene.name === 'Game', 'not in the level');
   });

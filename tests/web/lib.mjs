@@ -41,7 +41,7 @@ export const chromiumPath = process.env.SM_CHROMIUM || '/usr/bin/chromium';
 export async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sm-chromium-'));
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
+                '--disable-sync', '--enable-unsafe-swiftshader',
                 `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
@@ -96,7 +96,7 @@ export async function tap(page, cdp, at) {
 }
 
 // Drags every finger from its start to its end at once, in steps, a frame apart.
-export async function drag(page, cdp, moves, steps = 16, middle = null) {
+export async function drag(page, cdp, moves, steps = 16, middle = null, { keepDown = false } = {}) {
   const at = t => moves.map((m, i) => ({ x: m.from.x + (m.to.x - m.from.x) * t, y: m.from.y + (m.to.y - m.from.y) * t, id: i + 1 }));
   await touch(cdp, 'touchStart', at(0));
   await frame(page);
@@ -106,6 +106,7 @@ export async function drag(page, cdp, moves, steps = 16, middle = null) {
     if (middle && s === Math.floor(steps / 2)) await middle();
   }
   await frame(page);
+  if (keepDown) return;
   await touch(cdp, 'touchEnd', []);
   await frame(page);
 }

@@ -21,10 +21,8 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/UiDump.h"
 #include "engine/backend/sdl/SceneRenderer.h"
-#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
-#include "engine/core/World.h"
 #include "engine/device/Log.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -40,9 +38,6 @@ int sm_web_coarse_pointer();
 namespace engine {
 
 namespace {
-
-// A still screen still gets a frame this often (as the window's sleep is cut to it).
-constexpr double kLongestIdle = 0.25;
 
 class WebBackend;
 WebBackend* g_active = nullptr;
@@ -118,7 +113,7 @@ public:
     bool DriveFrames(const std::function<bool()>& frame, const std::function<void()>& finish) override {
         _frame = frame;
         _finish = finish;
-        _frameStart = SDL_GetPerformanceCounter();
+        _frameStart = _lastTick = SDL_GetPerformanceCounter();
         // At the browser's own rate; the caller returns (its state is in the two functions).
         emscripten_set_main_loop_arg(&WebBackend::Tick, this, 0, 0);
         return true;
@@ -166,7 +161,14 @@ private:
 
     void Step() {
         Poll();
-        if (!_closed && CanSkip()) return;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double sinceTick = static_cast<double>(now - _lastTick) / static_cast<double>(SDL_GetPerformanceFrequency());
+        _lastTick = now;
+        if (!_closed && CanSkip()) {
+            // Time the page stood still counts in full towards game time, as a window's sleep.
+            Time::AddSleep(sinceTick);
+            return;
+        }
         const Uint64 start = SDL_GetPerformanceCounter();
         const bool more = _frame();
         _frameTimes[_frameCount++ % _frameTimes.size()] = SecondsSince(start) * 1000.0;
@@ -183,20 +185,13 @@ private:
         return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    // The same picture would be drawn again: nothing waits for a frame, no input arrived, no
-    // component updates, and no timed routine is due.
+    // The engine's one rule: a frame now, at a timed routine's due time, or none until
+    // something asks.
     bool CanSkip() const {
-        if (_keyQueued || Engine::Get().NeedsFrameNow() || EventSystem::Get().HasQueuedInput()) return false;
-        for (Component* c : World::Get().components()) {
-            if (!c || !c->isActiveAndEnabled()) continue;
-            if ((c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
-                 c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI)) &&
-                c->NeedsFrames())
-                return false;
-        }
-        double wait = kLongestIdle;
-        if (auto deadline = RoutineScheduler::Instance().NextDeadline()) wait = std::min(wait, *deadline);
-        return SecondsSince(_frameStart) < wait;
+        if (_keyQueued) return false;
+        const std::optional<double> in = Engine::Get().NextFrameIn();
+        if (!in) return true;
+        return *in > 0 && SecondsSince(_frameStart) < *in;
     }
 
     // Sizes and times of the files in the data folder: a change means something was written.
@@ -309,6 +304,7 @@ private:
     std::array<double, 240> _frameTimes{};
     uint64_t _frameCount = 0;
     Uint64 _frameStart = 0;
+    Uint64 _lastTick = 0;
     bool _sdl = false;
     bool _closed = false;
     bool _keyQueued = false;

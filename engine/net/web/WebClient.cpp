@@ -16,7 +16,7 @@
 #include <map>
 
 #include "engine/device/Log.h"
-#include "engine/io/PictureDecoding.h"
+#include "engine/io/ImageDecoder.h"
 #include "engine/net/WebClient.h"
 
 #ifndef SM_VERSION
@@ -39,16 +39,12 @@ struct WebRequestState {
     std::string host;
     std::string body;
     std::string error;
-    SDL_Surface* surface = nullptr;
+    SurfacePtr surface;
     std::shared_ptr<Texture> texture;
     std::string textureName;
     std::string decodeError;
     bool errorLogged = false;
     bool done = false;
-
-    ~WebRequestState() {
-        if (surface) SDL_FreeSurface(surface);
-    }
 };
 
 }  // namespace detail
@@ -105,8 +101,7 @@ const std::string& WebRequest::error() const {
 std::shared_ptr<Texture> WebRequest::texture() const {
     if (!isDone() || !_state) return nullptr;
     if (!_state->texture && _state->surface) {
-        _state->texture = Texture::FromSurface(_state->textureName, _state->surface);
-        _state->surface = nullptr;
+        _state->texture = Texture::FromDecoded(_state->textureName, std::move(_state->surface));
     }
     return _state->texture;
 }
@@ -163,9 +158,9 @@ WebRequest WebClient::GetTexture(const std::filesystem::path& file) {
         state->error = file.filename().string() + ": cannot read the file";
         return WebRequest(state);
     }
-    std::string why;
-    state->surface = DecodePicture(bytes, why);
-    state->decodeError = why;
+    DecodedPicture picture = ImageDecoder::Decode(bytes);
+    state->surface = std::move(picture.surface);
+    state->decodeError = std::move(picture.error);
     return WebRequest(state);
 }
 
