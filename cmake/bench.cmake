@@ -1,6 +1,6 @@
 # Benchmarks (Google Benchmark): built with everything else, run by scripts/bench.
 find_package(benchmark REQUIRED)
-foreach(b bench_core bench_game)
+foreach(b bench_core bench_game bench_promo)
   add_executable(${b} ${CMAKE_SOURCE_DIR}/bench/${b}.cpp)
   target_include_directories(${b} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${b} PRIVATE game_scenes benchmark::benchmark Threads::Threads)

@@ -51,6 +51,16 @@ engine::Routine InterstitialBannerController::wait(std::function<void()> complet
     if (completion) completion();
 }
 
+void InterstitialBannerController::Awake() {
+    if (closeBtn && image && closeBtn->transform()->parent() == image->transform()) {
+        // Where the template puts the button, as an offset from its anchor.
+        engine::Transform* close = closeBtn->transform();
+        const engine::Rect parent = image->transform()->rect();
+        const float ax = parent.x + parent.width * close->anchorMin.x, ay = parent.y + parent.height * close->anchorMin.y;
+        _closeOffset = {close->localPosition.x - ax, close->localPosition.y - ay};
+    }
+}
+
 void InterstitialBannerController::Start() {
     engine::Time::SetTimeScale(0);
     if (image) image->sprite = texture;
@@ -71,6 +81,9 @@ void InterstitialBannerController::Start() {
             const auto& sprite = closeImage->activeSprite();
             closeBtn->transform()->SetSize({sprite->width() * k, sprite->height() * k});
         }
+        // The button keeps its place at the picture's corner: anchored again to the new size.
+        engine::Transform* close = closeBtn->transform();
+        if (close->parent() == t) close->SetAnchoredPosition(_closeOffset * k);
     }
 }
 

@@ -50,10 +50,12 @@ public:
     static void IniFromPromotion(engine::GameObject& overlay);
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
+    engine::Vector2 _closeOffset;
     void PlayInterstitial();
     void showCloseBtn();
     engine::Routine wait(std::function<void()> completion);

@@ -62,7 +62,24 @@ void MoreGameSave::SaveBanner(const std::string& key, std::string_view bytes, co
     StoreLink(key, url);
 }
 
+// The routines are members of an object that lives for the process: clang 14 cannot build a
+// free or class-wide coroutine with address checks and fuzzing coverage both on.
+struct MoreGameSave::Routines {
+    engine::Routine SaveBannerAsync(std::string key, std::string bytes, std::string url);
+    engine::Routine GetBannerAsync(std::string key, Callback callback);
+};
+
 engine::Routine MoreGameSave::SaveBannerAsync(std::string key, std::string bytes, std::string url) {
+    static Routines routines;
+    return routines.SaveBannerAsync(std::move(key), std::move(bytes), std::move(url));
+}
+
+engine::Routine MoreGameSave::GetBannerAsync(std::string key, Callback callback) {
+    static Routines routines;
+    return routines.GetBannerAsync(std::move(key), std::move(callback));
+}
+
+engine::Routine MoreGameSave::Routines::SaveBannerAsync(std::string key, std::string bytes, std::string url) {
     if (!engine::DataFolder::IsValidName(key)) {
         NotSaved(key);
         co_return;
@@ -82,7 +99,7 @@ engine::Routine MoreGameSave::SaveBannerAsync(std::string key, std::string bytes
     StoreLink(key, url);
 }
 
-engine::Routine MoreGameSave::GetBannerAsync(std::string key, Callback callback) {
+engine::Routine MoreGameSave::Routines::GetBannerAsync(std::string key, Callback callback) {
     std::shared_ptr<engine::Texture> picture;
     const std::string url = engine::Preferences::GetString(key);
     if (!engine::DataFolder::Exists(key)) {

@@ -39,6 +39,9 @@ public:
     static std::shared_ptr<engine::Texture> GetBanner(const std::string& key, std::string& url);
     static void Clear(const std::string& key);
     static bool IsExist(const std::string& key);
+
+private:
+    struct Routines;
 };
 
 }  // namespace MoreGames

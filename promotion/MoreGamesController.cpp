@@ -159,7 +159,19 @@ engine::Routine MoreGamesController::Load() {
     co_await ApplyBody(body);
 }
 
+// The class-wide routines are members of an object that lives for the process: clang 14 cannot
+// build a free or class-wide coroutine with address checks and fuzzing coverage both on.
+struct MoreGamesController::Routines {
+    engine::Routine ApplyBody(std::string body);
+    engine::Routine ApplyAnswer(std::shared_ptr<PromoAnswer> answer);
+};
+
 engine::Routine MoreGamesController::ApplyBody(std::string body) {
+    static Routines routines;
+    return routines.ApplyBody(std::move(body));
+}
+
+engine::Routine MoreGamesController::Routines::ApplyBody(std::string body) {
     auto job = engine::Background<std::shared_ptr<PromoAnswer>>::Run(
         [body = std::move(body)] {
             auto answer = std::make_shared<PromoAnswer>(PromoAnswer::Decode(body));
@@ -170,7 +182,7 @@ engine::Routine MoreGamesController::ApplyBody(std::string body) {
     co_await ApplyAnswer(job.result());
 }
 
-engine::Routine MoreGamesController::ApplyAnswer(std::shared_ptr<PromoAnswer> answer) {
+engine::Routine MoreGamesController::Routines::ApplyAnswer(std::shared_ptr<PromoAnswer> answer) {
     if (!answer->error.empty()) throw engine::FormatException(answer->error);
 
     if (answer->hasFrequency) {

@@ -73,7 +73,7 @@ protected:
     void Start() override;
 
 private:
-    static engine::Routine ApplyAnswer(std::shared_ptr<PromoAnswer> answer);
+    struct Routines;
     static std::shared_ptr<engine::Sprite> MakeSprite(const std::shared_ptr<engine::Texture>& texture);
     static void SetOurBanner(std::shared_ptr<engine::Texture> texture);
     static bool Reachable();

@@ -135,7 +135,7 @@ engine::PrefabRef InterstitialBannerPrefab() {
                                               });
         engine::Transform* t = close->transform();
         t->anchorMin = t->anchorMax = t->pivot = {1, 1};
-        t->localPosition = {-24, -24, 0};
+        t->SetAnchoredPosition({-24, -24});
         close->gameObject()->SetActive(false);
         overlay->closeBtn = close->gameObject();
         overlay->waitShowCloseBtn = 3;
