@@ -1,8 +1,12 @@
 // Game costs: building the level scene and dealing a level with its pictures already loaded,
-// and appending one line to the log window when it already holds 200.
+// one whole frame of a level with 8 balloons rising painted by the software renderer at
+// 1280 x 720, and appending one line to the log window when it already holds 200.
 #include <benchmark/benchmark.h>
 
 #include "diagnostics/TestWindow.h"
+#include "engine/backend/headless/SoftwareTarget.h"
+#include "game/BalloonController.h"
+#include "game/BalloonGenerator.h"
 #include "scenes/GameScene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -21,6 +25,29 @@ static void BM_BuildLevelAndDealWarm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildLevelAndDealWarm)->Unit(benchmark::kMicrosecond);
+
+static int Balloons() {
+    int n = 0;
+    for (Component* c : World::Get().components())
+        if (c && c->isActiveAndEnabled() && dynamic_cast<BalloonController*>(c)) ++n;
+    return n;
+}
+
+static void BM_LevelFrameWith8Balloons_Software1280x720(benchmark::State& state) {
+    test::GameWorld w;
+    SoftwareTarget target;
+    target.Open(1280, 720);
+    target.renderer()->Install();
+    w.EnterLevel("Animals");
+    BalloonGenerator::current->StartBalloonsGeneration();
+    w.world.StepUntil([] { return Balloons() >= 8; }, 60 * 30);
+    if (Balloons() < 8) state.SkipWithError("fewer than 8 balloons rose");
+    state.counters["balloons"] = Balloons();
+    for (auto _ : state) w.world.Step();
+    state.counters["balloonsAtEnd"] = Balloons();
+}
+// Sixty frames, one second of the celebration: the balloons are still on the screen.
+BENCHMARK(BM_LevelFrameWith8Balloons_Software1280x720)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 static void BM_LogWindowAppendWith200Lines(benchmark::State& state) {
     test::GameWorld w;

@@ -1,6 +1,8 @@
 // Frame cost of drawing with the software renderer at 1280 x 720: a still scene of 10 pictures
-// and 5 texts, and 1,000 pictures moving every frame. Each iteration is one whole frame (update
-// and draw) of the engine. And the text wrapper alone on a long log.
+// and 5 texts (its unchanged frames are built and compared but not painted; and the same painted
+// every frame, as after an uncovered window), and 1,000 pictures moving every frame. Each
+// iteration is one whole frame (update and draw) of the engine. And the text wrapper alone on a
+// long log.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -68,6 +70,7 @@ public:
         _clock->Advance(1.0 / 60.0);
         Engine::Get().RunFrame();
     }
+    SceneRenderer& renderer() { return *_target.renderer(); }
 
 private:
     std::shared_ptr<ManualClock> _clock;
@@ -100,9 +103,12 @@ void BM_StillScene_10Pictures5Texts(benchmark::State& state) {
             t->fontSize = 60;
         }
     });
-    for (auto _ : state) bench.Frame();
+    for (auto _ : state) {
+        if (state.range(0)) bench.renderer().Invalidate();
+        bench.Frame();
+    }
 }
-BENCHMARK(BM_StillScene_10Pictures5Texts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillScene_10Pictures5Texts)->Arg(0)->Arg(1)->ArgName("painted")->Unit(benchmark::kMillisecond);
 
 void BM_MovingPictures_1000(benchmark::State& state) {
     Bench bench([](Scene&) {

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,8 @@ int Fail(const std::string& program, const std::string& message, int code) {
 
 // The run's figures as one JSON object: frames run, drawn and left unchanged, CPU time and peak
 // resident memory of the process.
-bool WriteStats(const std::string& path, int64_t frames, SceneRenderer* renderer) {
+bool WriteStats(const std::string& path, int64_t frames, SceneRenderer* renderer,
+                std::chrono::steady_clock::time_point started) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -67,7 +69,7 @@ bool WriteStats(const std::string& path, int64_t frames, SceneRenderer* renderer
         {"framesDrawn", renderer ? renderer->framesDrawn() : 0},
         {"framesUnchanged", renderer ? renderer->framesUnchanged() : 0},
         {"cpuSeconds", cpu},
-        {"wallSeconds", Time::realtimeSinceStartup()},
+        {"wallSeconds", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()},
         {"peakRssKiB", static_cast<int64_t>(usage.ru_maxrss)},
     };
     std::ofstream out(path, std::ios::trunc);
@@ -101,6 +103,7 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     // Caught before anything else: a SIGUSR1 sent while the window opens must not end the run
     // (its default action). Without --dump-ui the request is simply never served.
     CatchDumpSignal();
+    const auto started = std::chrono::steady_clock::now();
     const std::string program = ProgramName(argc, argv);
     ParsedOptions parsed = CommandLine::Parse(argc, argv);
     if (!parsed.options) return Fail(program, parsed.error + " (see " + program + " --help)", 2);
@@ -213,11 +216,11 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         b.EndFrame();
         return true;
     };
-    auto finish = [run]() -> int {
+    auto finish = [run, started]() -> int {
         const Options& o = run->options;
         Backend& b = *run->backend;
         int code = Device::quitExitCode();
-        if (!o.stats.empty() && !WriteStats(o.stats, run->frames, b.renderer())) code = 1;
+        if (!o.stats.empty() && !WriteStats(o.stats, run->frames, b.renderer(), started)) code = 1;
         if (!o.screenshot.empty() && !(b.renderer() && b.renderer()->SavePng(o.screenshot))) code = 1;
         if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
         Shutdown(b, run->dumpHook);

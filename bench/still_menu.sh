@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A still menu in a window (a virtual X screen): frames drawn and CPU time over 10 s, counted by
+# the program itself (--stats), as the difference of a 13 s and a 3 s run (start-up left out);
+# resident memory and threads of the still menu; the time from start to the window being shown.
+# Goals: 0 frames and under 0.1 % CPU. Needs Xvfb and xdotool (started here if DISPLAY is unset).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/shadowmatch}
+renderer=${RENDERER:-auto}
+scratch=$(mktemp -d)
+xvfb=""
+cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "still menu: no DISPLAY and no Xvfb; skipped"; exit 0; }
+  for n in $(seq 70 99); do [ -e /tmp/.X11-unix/X$n ] || { disp=$n; break; }; done
+  Xvfb ":$disp" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=":$disp"
+  sleep 1
+fi
+run() {  # seconds -> stats file
+  rm -rf "$scratch/data"
+  SDL_AUDIODRIVER=dummy "$bin" --assets assets --data-dir "$scratch/data" --renderer "$renderer" --seconds "$1" \
+    --stats "$scratch/stats$1.json" >/dev/null 2>"$scratch/log$1.txt"
+}
+field() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$1" "$2"; }
+frames=() cpu=()
+for rep in 1 2 3; do
+  run 3
+  run 13
+  frames+=($(( $(field "$scratch/stats13.json" framesDrawn) - $(field "$scratch/stats3.json" framesDrawn) )))
+  cpu+=("$(python3 -c 'import sys; print(f"{(float(sys.argv[2]) - float(sys.argv[1])) / 10 * 100:.3f}")' \
+    "$(field "$scratch/stats3.json" cpuSeconds)" "$(field "$scratch/stats13.json" cpuSeconds)")")
+done
+echo "still menu, 10 s in a window ($(grep -m1 'renderer:' "$scratch/log13.txt" | sed 's/^\[info\] //')):"
+echo "  frames drawn: median $(printf '%s\n' "${frames[@]}" | sort -n | sed -n 2p) (goal 0)"
+echo "  CPU: median $(printf '%s\n' "${cpu[@]}" | sort -g | sed -n 2p) % (goal < 0.1 %)"
+echo "  peak RSS: $(( $(field "$scratch/stats13.json" peakRssKiB) / 1024 )) MiB"
+# Threads of the still menu, and the time until its window is shown.
+if command -v xdotool >/dev/null; then
+  rm -rf "$scratch/data"
+  start=$(date +%s.%N)
+  SDL_AUDIODRIVER=dummy "$bin" --assets assets --data-dir "$scratch/data" --renderer "$renderer" --seconds 6 >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
+  shown=$(date +%s.%N)
+  sleep 3
+  echo "  threads: $(awk '/^Threads/ {print $2}' /proc/$pid/status), start to window shown: $(python3 -c "print(f'{($shown - $start) * 1000:.0f}')") ms"
+  wait "$pid" || true
+fi
