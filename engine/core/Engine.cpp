@@ -111,10 +111,12 @@ bool Busy(bool requested, std::string* why) {
     if (World::Get().HasPendingDestroy()) return say("objects wait for removal");
     if (RoutineScheduler::Instance().NeedsEveryFrame()) return say("a routine waits for a frame");
     // A component that steps may change the picture in any frame, unless it says it is at rest.
+    // Fixed steps stand still while the game is paused, so they change nothing then.
+    const bool fixedSteps = Time::timeScale() > 0;
     for (Component* c : World::Get().components()) {
         if (!c || !c->isActiveAndEnabled()) continue;
         if ((c->Overrides(Component::kUpdate) || c->Overrides(Component::kLateUpdate) ||
-             c->Overrides(Component::kFixedUpdate) || c->Overrides(Component::kOnGUI)) &&
+             (fixedSteps && c->Overrides(Component::kFixedUpdate)) || c->Overrides(Component::kOnGUI)) &&
             c->NeedsFrames())
             return why ? say(c->TypeName() + " on " + c->gameObject()->Path() + " steps") : true;
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
@@ -147,4 +148,24 @@ TEST(RoutineTest, ConditionFixedStepAndDeadline) {
     auto next = RoutineScheduler::Instance().NextDeadline();
     ASSERT_TRUE(next.has_value());
     EXPECT_NEAR(*next, 2.0, 1e-6);
+}
+
+// Time the loop slept through because nothing needed a frame counts in full; a stall while busy
+// is still cut to the longest frame.
+TEST(RoutineTest, TimeAsleepIsNotCutByTheLongestFrame) {
+    struct Case {
+        double elapsed, asleep, step;
+    };
+    for (Case c : {Case{6.0, 6.0, 6.0}, Case{6.0, 5.9, 0.1 + 5.9}, Case{6.0, 0.0, Time::maximumDeltaTime()},
+                   Case{6.5, 5.0, Time::maximumDeltaTime() + 5.0}}) {
+        test::TestWorld world;
+        auto clock = std::make_shared<ManualClock>();
+        Time::SetClock(clock);
+        world.Step();  // the clock above drives the frames from here
+        const double before = Time::time();
+        clock->Advance(c.elapsed);
+        Time::AddSleep(c.asleep);
+        Engine::Get().RunFrame();
+        EXPECT_NEAR(Time::time() - before, c.step, 1e-9) << c.elapsed << " s with " << c.asleep << " s asleep";
+    }
 }
