@@ -77,3 +77,21 @@ TEST(SceneManagerTest, UnknownSceneIsAnErrorAndNothingLoads) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Start");
     EXPECT_EQ(world.Count(LogType::Error), 2);
 }
+
+// Class-wide start-up that needs a scene runs once, after the next load has set up its objects.
+TEST(SceneManagerTest, AnActionAfterTheNextLoadRunsOnceWithTheSceneSetUp) {
+    test::TestWorld world;
+    int runs = 0;
+    bool sceneThere = false;
+    world.RegisterScene(0, "First", [](Scene&) { GameObject::Create("FromTheBuilder"); });
+    world.RegisterScene(1, "Second", [](Scene&) {});
+    SceneManager::RunAfterNextSceneLoad([&] {
+        ++runs;
+        sceneThere = SceneManager::GetActiveScene().name == "First" && GameObject::Create("Kept") != nullptr;
+    });
+    world.Load(0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(sceneThere);
+    world.Load(1);
+    EXPECT_EQ(runs, 1);
+}

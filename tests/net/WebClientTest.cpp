@@ -155,3 +155,12 @@ TEST_F(WebClientTest, CancelAllStopsARunningRequestAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_NE(r.error().find("cancelled"), std::string::npos);
 }
+
+// The host goes into a URL as it stands, so nothing that could change the rest of it is taken.
+TEST(WebClientHostTest, OnlyAPlainHostAndPortIsTaken) {
+    for (const char* good : {"promo.example.org", "127.0.0.1:8443", "localhost", "[::1]:443", "a-b.c9.example:1"})
+        EXPECT_TRUE(WebClient::IsValidHostAndPort(good)) << good;
+    for (const char* bad : {"", ":8443", "host:", "host:0", "host:65536", "host:12a", "evil.example/path", "user@host",
+                            "host?x=1", "host#f", "ho st", "-host", "[::1", "[]:1", "[::1]x", "host:8443/x"})
+        EXPECT_FALSE(WebClient::IsValidHostAndPort(bad)) << bad;
+}

@@ -31,6 +31,19 @@ TEST(MoreGamesControllerTest, TheRequestNamesTheGameTheLanguageGroupAndTheSavedL
               "&image=https://c.example/a%20b%0A");
 }
 
+TEST(MoreGamesControllerTest, AReservedPlaceholderHostIsNeverAsked) {
+    for (const char* host : {"promo.shadowmatch.example", "PROMO.EXAMPLE.", "x.invalid:443", "test"})
+        EXPECT_TRUE(MoreGamesController::IsPlaceholderHost(host)) << host;
+    for (const char* host : {"promo.example.org", "127.0.0.1:8443", "examples.com", "[::1]:443"})
+        EXPECT_FALSE(MoreGamesController::IsPlaceholderHost(host)) << host;
+    PromoWorld p;
+    MoreGamesController::SetHost("promo.shadowmatch.example");
+    MoreGamesController::Init();
+    ASSERT_TRUE(p.w.world.StepUntil([&] { return p.Logged("MoreGame request: "); }, 1000));
+    EXPECT_EQ(p.w.world.Count(LogType::Error), 0);
+    EXPECT_FALSE(MoreGamesController::IsLoaded());
+}
+
 TEST(MoreGamesControllerTest, TheIntervalIsMinutesBelowSixtyAndSecondsFromThere) {
     PromoWorld p;
     Ads::AdsController::Init();
