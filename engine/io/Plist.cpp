@@ -2,7 +2,7 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -73,11 +73,11 @@ int64_t PropertyList::GetInteger(const std::string& key) const {
 }
 
 std::string PropertyList::GetString(const std::string& key) const {
-    char* value = nullptr;
-    plist_get_string_val(static_cast<plist_t>(Item(key, "a string", PLIST_STRING)), &value);
-    std::string out = value ? value : "";
-    std::free(value);
-    return out;
+    // Read in place: the library's copying read asserts (ends the program) on a string that
+    // held a NUL byte, whose text the library keeps only up to that byte.
+    uint64_t length = 0;
+    const char* value = plist_get_string_ptr(static_cast<plist_t>(Item(key, "a string", PLIST_STRING)), &length);
+    return value ? std::string(value, ::strnlen(value, static_cast<size_t>(length))) : std::string();
 }
 
 }  // namespace engine

@@ -43,6 +43,9 @@ TEST(PropertyListTest, ReadsSignedIntegersAndStringsOfARootDictionary) {
     EXPECT_TRUE(p.Has("s"));
     EXPECT_FALSE(p.Has("S"));
     EXPECT_THROW(p.GetInteger("s"), FormatException);
+    // A NUL byte inside a string ends its text (as the parser keeps it); it does not stop the program.
+    PropertyList nul = PropertyList::Parse(Plist(std::string("<dict><key>s</key><string>a\0b</string></dict>", 45)));
+    EXPECT_EQ(nul.GetString("s"), "a");
     EXPECT_THROW(p.GetString("n"), FormatException);
 }
 
