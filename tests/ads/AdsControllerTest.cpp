@@ -101,11 +101,13 @@ TEST(AdsScheduleTest, AServerIntervalOfZeroSwitchesEveryAdOff) {
     AdsWorld w;
     w.FirstRunAgo(100000);
     AdsController::Init();
-    AdsController::setDelayBetweenInterestitial(0.9f);
-    for (int i = 0; i < 3; ++i) {
-        w.Jump(1000);
-        EXPECT_FALSE(AdsController::TryShowInterstitial());
-        AdsController::ShowBanner();
+    for (float interval : {0.0f, 0.9f}) {
+        AdsController::setDelayBetweenInterestitial(interval);
+        for (int i = 0; i < 2; ++i) {
+            w.Jump(1000);
+            EXPECT_FALSE(AdsController::TryShowInterstitial()) << interval;
+            AdsController::ShowBanner();
+        }
     }
     EXPECT_TRUE(w.strip.empty());
     EXPECT_EQ(AdsWorld::Count("ads", "interstitial", "show"), 0);
