@@ -89,6 +89,33 @@ TEST(EnUsTest, CalendarSecondsCountsDaysAcrossMonthsAndLeapYears) {
     EXPECT_EQ(CalendarSeconds({2001, 1, 1, 0, 0, 0}) - CalendarSeconds({2000, 1, 1, 0, 0, 0}), 366 * 86400);
 }
 
+TEST(EnUsTest, SecondsAddedCrossDaysMonthsAndYearsBothWays) {
+    struct Case {
+        DateTime from;
+        int64_t seconds;
+        DateTime to;
+    };
+    for (Case c : {Case{{2024, 2, 28, 23, 59, 59}, 1, {2024, 2, 29, 0, 0, 0}}, Case{{2023, 12, 31, 23, 0, 0}, 3600, {2024, 1, 1, 0, 0, 0}},
+                   Case{{2024, 3, 1, 0, 0, 0}, -1, {2024, 2, 29, 23, 59, 59}}, Case{{1970, 1, 1, 0, 0, 0}, -1, {1969, 12, 31, 23, 59, 59}},
+                   Case{{2026, 12, 24, 10, 0, 0}, 900, {2026, 12, 24, 10, 15, 0}}, Case{{2100, 2, 28, 12, 0, 0}, 86400, {2100, 3, 1, 12, 0, 0}}}) {
+        EXPECT_EQ(AddSeconds(c.from, c.seconds), c.to) << FormatDateTime(c.from) << " + " << c.seconds;
+        EXPECT_EQ(FromCalendarSeconds(CalendarSeconds(c.to)), c.to);
+    }
+}
+
+TEST(EnUsTest, LocalNowFollowsItsSourceUnlessPinned) {
+    DateTime start{2026, 12, 24, 10, 0, 0};
+    int64_t ticks = 0;
+    SetLocalNowSource([&] { return AddSeconds(start, ticks); });
+    ticks = 61;
+    EXPECT_EQ(LocalNow(), (DateTime{2026, 12, 24, 10, 1, 1}));
+    SetLocalNowOverride(start);
+    EXPECT_EQ(LocalNow(), start);
+    SetLocalNowOverride(std::nullopt);
+    SetLocalNowSource({});
+    EXPECT_EQ(LocalNow().year, SystemLocalNow().year);
+}
+
 TEST(EnUsTest, LocalNowCanBePinned) {
     DateTime pinned{2025, 6, 1, 8, 0, 0};
     SetLocalNowOverride(pinned);
