@@ -3,7 +3,8 @@
 //   Start of new components (no event reaches a component that has not started) ->
 //   platform events and pointer dispatch -> fixed steps (50 per second of game time) with
 //   FixedUpdate and the routines waiting for one -> Start of new components -> Update ->
-//   routines resumed -> LateUpdate -> scene drawn -> immediate-mode GUI passes -> present ->
+//   routines resumed -> LateUpdate -> the scene walked into a draw list -> immediate-mode GUI
+//   passes, their commands appended -> present (painted unless the list equals the last one) ->
 //   destroyed objects removed -> a requested scene load carried out -> end-of-frame work.
 // The backends (window or headless) and the subsystems (input, physics, drawing, GUI) plug into
 // the phases through hooks; the core itself knows nothing of SDL.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 

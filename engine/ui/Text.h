@@ -5,10 +5,9 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class Text : public Graphic {
 public:

@@ -1,0 +1,7 @@
+#pragma once
+// Where a text sits in its rectangle.
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+}  // namespace engine
