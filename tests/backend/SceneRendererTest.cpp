@@ -8,6 +8,7 @@
 
 #include "engine/backend/headless/SoftwareTarget.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -211,13 +212,16 @@ TEST(SceneRendererTest, SvgPicturesAreDrawnAgainAtTheirDrawnSize) {
     }
     EXPECT_GE(rasters, 2);
     EXPECT_LE(rasters, 10);
-    // At rest again: within a while it is drawn from a raster of exactly its size.
+    // At rest again: within a while it is drawn from a raster of exactly its size, and until
+    // then the frames that bring it are asked for (a still window would keep the step size).
+    EXPECT_TRUE(Engine::Get().NeedsFrameNow());
     rasters = 0;
     for (int i = 0; i < 40; ++i) {
         s.Frame();
         rasters += s.target.renderer()->stats().rasterised;
     }
     EXPECT_EQ(rasters, 1);
+    EXPECT_FALSE(Engine::Get().NeedsFrameNow()) << Engine::Get().FrameReason();
     s.Frame();
     EXPECT_EQ(s.target.renderer()->stats().rasterised, 0);
 

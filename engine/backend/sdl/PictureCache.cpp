@@ -57,6 +57,8 @@ int PictureCache::SvgBucket(float pixels) {
     return static_cast<int>(std::ceil(8.0 * std::pow(2.0, steps / 4.0) - 1e-6));
 }
 
+bool PictureCache::IsStepRaster(uint64_t raster) { return (raster & kBucket) != 0 && raster != kNative; }
+
 uint64_t PictureCache::Choose(const std::shared_ptr<Texture>& texture, float drawnWidth, float drawnHeight, int64_t frame) {
     if (!texture) return 0;
     Entry& entry = _pictures[texture->version];

@@ -30,6 +30,8 @@ public:
 
     // Rounds a changing drawn size up to the step sizes SVG pictures are rasterised at meanwhile.
     static int SvgBucket(float pixels);
+    // The raster is one of those step sizes, not the exact size (it is replaced within a while).
+    static bool IsStepRaster(uint64_t raster);
 
     int rasterised = 0;  // SVG rasters made (counted by whoever reads it)
 

@@ -119,6 +119,13 @@ void SceneRenderer::Present() {
     ++_framesDrawn;
     _presented = _list;
     _hasPresented = true;
+    // A picture drawn from a step raster (its size was changing) gets its exact raster a few
+    // frames after it comes to rest: those frames are asked for, or a still screen would keep it.
+    for (const DrawItem& item : _list.items)
+        if (item.kind == DrawItem::Kind::Picture && PictureCache::IsStepRaster(item.raster)) {
+            Engine::Get().RequestFrame();
+            break;
+        }
     if (!paintEveryFrame) return;
     Paint();
     if (captureFrames) _lastFrame = Screenshot::ReadPixels(_renderer);
