@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +41,38 @@ AudioClip::~AudioClip() {
     if (_chunk) Mix_FreeChunk(_chunk);
 }
 
-#ifdef SM_NO_VORBISFILE
+#if defined(SM_NO_VORBISFILE) && defined(__EMSCRIPTEN__)
+// The browser build reads the length with the Vorbis decoder built into its SDL_mixer (which
+// reads through SDL_RWops).
+extern "C" {
+struct stb_vorbis;
+struct stb_vorbis_info {
+    unsigned int sample_rate;
+    int channels;
+    unsigned int setup_memory_required, setup_temp_memory_required, temp_memory_required;
+    int max_frame_size;
+};
+stb_vorbis* stb_vorbis_open_rwops(SDL_RWops* rw, int closeOnFree, int* error, const void* alloc);
+stb_vorbis_info stb_vorbis_get_info(stb_vorbis* f);
+unsigned int stb_vorbis_stream_length_in_samples(stb_vorbis* f);
+void stb_vorbis_close(stb_vorbis* f);
+}
+double AudioClip::OggVorbisLength(std::string_view bytes, int* frequency, int* channels) {
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return -1;
+    int error = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return -1;
+    stb_vorbis* f = stb_vorbis_open_rwops(rw, 1, &error, nullptr);  // closes rw
+    if (!f) return -1;
+    const stb_vorbis_info info = stb_vorbis_get_info(f);
+    const unsigned int samples = stb_vorbis_stream_length_in_samples(f);
+    stb_vorbis_close(f);
+    if (info.sample_rate == 0 || info.channels <= 0) return -1;
+    if (frequency) *frequency = static_cast<int>(info.sample_rate);
+    if (channels) *channels = info.channels;
+    return static_cast<double>(samples) / info.sample_rate;
+}
+#elif defined(SM_NO_VORBISFILE)
 double AudioClip::OggVorbisLength(std::string_view, int*, int*) { return -1; }  // a build without libvorbisfile
 #else
 double AudioClip::OggVorbisLength(std::string_view bytes, int* frequency, int* channels) {

@@ -24,14 +24,19 @@ public:
     static Background Run(std::function<T()> work) {
         Background job;
         job._state = std::make_shared<State>();
-        std::thread([state = job._state, work = std::move(work)] {
+        auto run = [state = job._state, work = std::move(work)] {
             try {
                 state->value.emplace(work());
             } catch (...) {
                 state->error = std::current_exception();
             }
             state->done.store(true, std::memory_order_release);
-        }).detach();
+        };
+#ifdef __EMSCRIPTEN__
+        run();  // the browser build has no threads: the work is done before it is awaited
+#else
+        std::thread(std::move(run)).detach();
+#endif
         return job;
     }
 

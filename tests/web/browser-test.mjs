@@ -2,8 +2,10 @@
 // comes up, a tap on the first pack starts a level, touch drags place every picture on its own
 // silhouette, balloons and the next button follow, the sound switch set off outlives a reload,
 // and two fingers drag two pictures at once. Exit 77 (skipped) when the site is not built.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { byPath, centre, distance, drag, find, frame, inScene, itemsAndStencils, launch, openGame, serve, siteDir,
          shown, tap, ui, waitFor } from './lib.mjs';
 
@@ -12,6 +14,7 @@ if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
   process.exit(77);
 }
 
+const repoDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 let failures = 0;
 async function check(name, body) {
   try {
@@ -122,6 +125,31 @@ try {
     await game.page.reload({ waitUntil: 'load' });
     sw = await openSettings();
     assert(/sound_off$/.test(spriteOf(sw)), `after the reload the switch shows ${spriteOf(sw)}`);
+  });
+  // The promotion's request goes through the page's fetch: answered with the game's origin
+  // allowed, its pictures show; without that permission the request fails and says why.
+  await check('the promotion loads through the page\'s fetch, and only from a server that allows the page', async () => {
+    const feed = execFileSync('python3', [path.join(repoDir, 'tools/make_promo_feed'), '--demo']);
+    for (const allow of [true, false]) {
+      const promo = await openGame(browser, 'about:blank');
+      const asked = [];
+      await promo.page.setRequestInterception(true);
+      promo.page.on('request', req => {
+        if (!req.url().startsWith('https://promo.shadowmatch-web-test.org/')) { req.continue(); return; }
+        asked.push(req.url());
+        req.respond({ status: 200, contentType: 'application/xml', body: feed,
+                      headers: allow ? { 'Access-Control-Allow-Origin': '*' } : {} });
+      });
+      await promo.page.evaluateOnNewDocument(() => { window.shadowmatchArgs = ['--promo-host', 'promo.shadowmatch-web-test.org']; });
+      await promo.page.goto(server.url + 'index.html?lang=en');
+      await waitFor(promo.page, 'the menu', inScene('Menu'));
+      const expected = allow ? /MoreGame request: loaded/ : /promo\.shadowmatch-web-test\.org: the request failed .*origin/;
+      const end = Date.now() + 15000;
+      while (!promo.log.some(l => expected.test(l)) && Date.now() < end) await new Promise(r => setTimeout(r, 100));
+      assert(asked.length === 1 && asked[0].startsWith('https://promo.shadowmatch-web-test.org/tamselBanner/?'), `requests: ${asked}; log:\n  ${promo.log.join("\n  ")}`);
+      assert(promo.log.some(l => expected.test(l)), `no ${expected} in the log:\n  ${promo.log.join('\n  ')}`);
+      await promo.page.close();
+    }
   });
 } finally {
   const errors = game ? game.log.filter(l => /page error|stopped|Aborted/.test(l)) : [];
