@@ -126,6 +126,46 @@ try {
     sw = await openSettings();
     assert(/sound_off$/.test(spriteOf(sw)), `after the reload the switch shows ${spriteOf(sw)}`);
   });
+  await check('the canvas follows the page\'s size; the back key and the browser\'s back button open the exit dialog', async () => {
+    await game.page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1.5, hasTouch: true });
+    await game.page.waitForFunction(() => { const c = document.getElementById('canvas'); return c.width === 1200 && c.height === 900; },
+                                    { timeout: 5000 });
+    const tree = await waitFor(game.page, 'the resized tree', t => {
+      const canvas = find(t, o => o.path === 'Canvas');
+      return canvas && Math.abs(canvas.screen[2] - 800) < 2 && t;
+    });
+    assert(Math.abs(tree.pixelRatio - 1.5) < 1e-6, `pixel ratio ${tree.pixelRatio}`);
+    const exitShown = t => find(t, o => o.components.includes('ExitWindow'));
+    // The settings are still open from the last check: the back key closes them first, then
+    // asks whether to leave.
+    await game.page.keyboard.press('Escape');
+    await frame(game.page);
+    if (!exitShown(await ui(game.page))) await game.page.keyboard.press('Escape');
+    await waitFor(game.page, 'the exit dialog after Escape', exitShown, 5000);
+    await game.page.keyboard.press('Escape');  // and the back key closes it again
+    await waitFor(game.page, 'the exit dialog closed', t => !exitShown(t) && t, 5000);
+    await game.page.goBack();
+    await waitFor(game.page, 'the exit dialog after the back button', exitShown, 5000);
+    assert(game.page.url().includes('index.html'), `the back button left the game: ${game.page.url()}`);
+  });
+
+  await check('installable and offline: the manifest names the icons, the service worker serves the build', async () => {
+    const manifest = await game.cdp.send('Page.getAppManifest');
+    assert(!manifest.errors.length, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+    const parsed = JSON.parse(manifest.data);
+    assert(parsed.icons.some(i => i.sizes === '512x512') && parsed.icons.some(i => i.sizes === '192x192'), 'icons');
+    await game.page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 15000 });
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.page.setOfflineMode(true);
+    try {
+      await game.page.goto(server.url + 'index.html?lang=de', { waitUntil: 'load' });
+      const menu = await waitFor(game.page, 'the menu offline', t => inScene('Menu')(t) && packButton(t) && t, 30000);
+      assert(menu, 'no menu offline');
+    } finally {
+      await game.page.setOfflineMode(false);
+    }
+  });
+
   // The promotion's request goes through the page's fetch: answered with the game's origin
   // allowed, its pictures show; without that permission the request fails and says why.
   await check('the promotion loads through the page\'s fetch, and only from a server that allows the page', async () => {
