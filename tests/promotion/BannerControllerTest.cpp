@@ -39,6 +39,7 @@ int Drawn() {
 
 TEST(BannerControllerTest, TheSlotIsReportedInDensityIndependentPixelsWithHalvesToEven) {
     PromoWorld p;
+    p.w.EnterMenu();  // the scene the strip lives in stays while the test steps frames
     for (auto [dpi, scale] : {std::pair{80.f, 0}, {120.f, 1}, {239.f, 1}, {240.f, 2}, {400.f, 2}, {480.f, 3}, {560.f, 4}, {720.f, 4}}) {
         Screen::SetDpi(dpi);
         EXPECT_EQ(BannerController::DensityScale(), scale) << dpi;
@@ -60,6 +61,7 @@ TEST(BannerControllerTest, TheSlotIsReportedInDensityIndependentPixelsWithHalves
 
 TEST(BannerControllerTest, ThePictureFitsTheSlotsWidthOrItsHeightAgainstTheTopEdge) {
     PromoWorld p;
+    p.w.EnterMenu();  // the scene the strip lives in stays while the test steps frames
     for (bool byWidth : {true, false}) {
         BannerController* strip = Strip(100, 1000, 150, byWidth);
         p.w.world.Step();
@@ -78,6 +80,7 @@ TEST(BannerControllerTest, ThePictureFitsTheSlotsWidthOrItsHeightAgainstTheTopEd
 TEST(BannerControllerTest, APictureWithoutALinkGivesWayToTheDefaultOfTheLanguage) {
     for (auto [lang, ru] : {std::pair{"uk", true}, {"be", true}, {"fr", false}, {"en", false}}) {
         PromoWorld p;
+    p.w.EnterMenu();  // the scene the strip lives in stays while the test steps frames
         Device::SetLanguageOverride(std::string(lang));
         BannerController* strip = Strip(0, 640, 100);
         p.w.world.Step();
@@ -90,6 +93,7 @@ TEST(BannerControllerTest, APictureWithoutALinkGivesWayToTheDefaultOfTheLanguage
 
 TEST(BannerControllerTest, HiddenStaysHiddenNewBannersFollowAndATapOpensTheLinkOnce) {
     PromoWorld p;
+    p.w.EnterMenu();  // the scene the strip lives in stays while the test steps frames
     BannerController* strip = Strip(0, 640, 100);
     p.w.world.Step();
     EXPECT_TRUE(Ads::AdsController::bannerRequested());  // asked for at start
@@ -122,8 +126,9 @@ TEST(BannerControllerTest, HiddenStaysHiddenNewBannersFollowAndATapOpensTheLinkO
     p.w.world.Step(2);
     EXPECT_EQ(Device::openedUrls(), std::vector<std::string>{"https://own.example/b"});
 
+    const size_t subscribed = MoreGamesController::OnLoadBanner.count();
     GameObject::Destroy(strip->gameObject());
     p.w.world.Step();
     EXPECT_FALSE(BannerController::instance);
-    EXPECT_EQ(MoreGamesController::OnLoadBanner.count(), 0u);
+    EXPECT_EQ(MoreGamesController::OnLoadBanner.count(), subscribed - 1);
 }
