@@ -41,11 +41,16 @@ echo "  peak RSS: $(( $(field "$scratch/stats13.json" peakRssKiB) / 1024 )) MiB"
 if command -v xdotool >/dev/null; then
   rm -rf "$scratch/data"
   start=$(date +%s.%N)
-  SDL_AUDIODRIVER=dummy "$bin" --assets assets --data-dir "$scratch/data" --renderer "$renderer" --seconds 6 >/dev/null 2>&1 &
+  SDL_AUDIODRIVER=dummy "$bin" --assets assets --data-dir "$scratch/data" --renderer "$renderer" --seconds 17 >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
   shown=$(date +%s.%N)
   sleep 3
+  cpu_ns() { for t in /proc/$pid/task/*; do echo "$(cat "$t/comm") $(cut -d' ' -f1 "$t/schedstat")"; done; }
+  before=$(cpu_ns)
+  sleep 10
+  after=$(cpu_ns)
   echo "  threads: $(awk '/^Threads/ {print $2}' /proc/$pid/status), start to window shown: $(python3 -c "print(f'{($shown - $start) * 1000:.0f}')") ms"
+  echo "  CPU of each thread over 10 s of the still menu:" $(paste <(echo "$before") <(echo "$after") | awk '{printf "%s %.1f ms; ", $1, ($4 - $2) / 1e6}')
   wait "$pid" || true
 fi
