@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/device/Device.h"
 #include "engine/device/Log.h"
 #include "engine/io/ImageDecoder.h"
 
@@ -274,7 +275,13 @@ void WebClient::SetLimits(const WebLimits& limits) {
 
 const WebLimits& WebClient::limits() { return g_limits; }
 
-std::string WebClient::userAgent() { return std::string("ShadowMatch/") + SM_VERSION; }
+std::string WebClient::userAgent() {
+    // The program's title as one product token: "Shadow Match" -> "ShadowMatch/<version>".
+    std::string product;
+    for (char c : Device::program().title)
+        if (std::isalnum(static_cast<unsigned char>(c))) product += c;
+    return (product.empty() ? Device::program().name : product) + "/" + SM_VERSION;
+}
 
 bool WebClient::IsValidHostAndPort(const std::string& host) {
     std::string name = host, port;

@@ -71,6 +71,7 @@ public:
     static const std::string& caFile();
     static void SetLimits(const WebLimits& limits);  // tests shorten them
     static const WebLimits& limits();
+    // The program's title and version ("ShadowMatch/0.1").
     static std::string userAgent();
     // A plain host name, IPv4 address or bracketed IPv6 address, with an optional port: nothing
     // that could change the rest of a URL it is put into.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/GameObject.h"
+#include "engine/device/Device.h"
 #include "engine/net/WebClient.h"
 #include "tests/support/HttpsServer.h"
 #include "tests/support/TestWorld.h"
@@ -23,10 +24,14 @@ WebRequest Finish(WebRequest r, std::chrono::seconds limit = 20s) {
 }
 
 struct WebClientTest : ::testing::Test {
-    void SetUp() override { WebClient::SetLimits({}); }
+    void SetUp() override {
+        WebClient::SetLimits({});
+        Device::SetProgram({"puzzle", "Puz zle", "PuzzleData", "org.example.puzzle"});
+    }
     void TearDown() override {
         WebClient::SetLimits({});
         WebClient::SetCaFile("");
+        Device::SetProgram({});
     }
 };
 
@@ -58,7 +63,7 @@ TEST_F(WebClientTest, ARoutineAwaitsTheBodyAndTheRequestNamesOnlyTheGame) {
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];
     EXPECT_NE(request.find("User-Agent: " + WebClient::userAgent() + "\r\n"), std::string::npos);
-    EXPECT_EQ(WebClient::userAgent().rfind("ShadowMatch/", 0), 0u);
+    EXPECT_EQ(WebClient::userAgent().rfind("Puzzle/", 0), 0u) << "the program's title, as one word";
     EXPECT_EQ(request.find("Cookie"), std::string::npos);
     EXPECT_EQ(world.Count(LogType::Error), 0);
 }

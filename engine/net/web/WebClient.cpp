@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 
+#include "engine/device/Device.h"
 #include "engine/device/Log.h"
 #include "engine/io/ImageDecoder.h"
 #include "engine/net/WebClient.h"
@@ -175,7 +176,13 @@ void WebClient::SetLimits(const WebLimits& limits) { g_limits = limits; }
 
 const WebLimits& WebClient::limits() { return g_limits; }
 
-std::string WebClient::userAgent() { return std::string("ShadowMatch/") + SM_VERSION; }
+std::string WebClient::userAgent() {
+    // The program's title as one product token: "Shadow Match" -> "ShadowMatch/<version>".
+    std::string product;
+    for (char c : Device::program().title)
+        if (std::isalnum(static_cast<unsigned char>(c))) product += c;
+    return (product.empty() ? Device::program().name : product) + "/" + SM_VERSION;
+}
 
 bool WebClient::IsValidHostAndPort(const std::string& host) {
     std::string name = host, port;
