@@ -68,6 +68,8 @@ static void BM_LogWindowAppendWith200Lines(benchmark::State& state) {
         Log::Info("the measured line");
     }
 }
-BENCHMARK(BM_LogWindowAppendWith200Lines)->Unit(benchmark::kMicrosecond);
+// A fixed count: each iteration logs 200 more lines, which the test world keeps, so letting the
+// library pick the count from the short timed part would fill the memory.
+BENCHMARK(BM_LogWindowAppendWith200Lines)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 BENCHMARK_MAIN();
