@@ -127,9 +127,10 @@ public:
     SceneRenderer* renderer() override { return _scene.get(); }
 
     void Close() override {
+        // The mixer's thread may ask for frames until the sound device is closed.
+        AudioSystem::Close();
         if (_wakeEvent != 0) Engine::Get().SetWaker({});
         _wakeEvent = 0;
-        AudioSystem::Close();
         _scene.reset();
         if (_renderer) SDL_DestroyRenderer(_renderer);
         _renderer = nullptr;
