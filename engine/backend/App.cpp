@@ -185,10 +185,11 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     }
 
     // The --seconds limit is a timed wait like any other, so a sleeping window loop wakes for it.
+    // It counts paused time too: a run that a paused game held back would never end.
     if (o.seconds)
         (void)RoutineScheduler::Instance().Start({}, [](double seconds) -> Routine {
-            co_await WaitForSeconds(static_cast<float>(seconds));
-        }(*o.seconds - Time::time()));
+            co_await WaitForSecondsRealtime(static_cast<float>(seconds));
+        }(*o.seconds - Time::unscaledTime()));
 
     // The run's state is on the heap: where the platform calls the frames (the browser), this
     // function returns while the run goes on.
@@ -212,7 +213,7 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         ++run->frames;
         if (Device::quitRequested()) return false;
         if (o.frames && run->frames >= *o.frames) return false;
-        if (o.seconds && Time::time() >= *o.seconds - 1e-9) return false;
+        if (o.seconds && Time::unscaledTime() >= *o.seconds - 1e-9) return false;
         b.EndFrame();
         return true;
     };

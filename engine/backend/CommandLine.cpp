@@ -186,7 +186,7 @@ std::string CommandLine::Usage(const std::string& program) {
            "  --size WxH          window (or headless screen) size in pixels (default 1280x720)\n"
            "  --dpi N             screen density the game sees (default: the display's; 160 headless)\n"
            "  --frames N          stop after N frames\n"
-           "  --seconds S         stop after S seconds of game time\n"
+           "  --seconds S         stop after S seconds of game time, paused time included\n"
            "  --screenshot FILE   write the last frame as PNG before exiting\n"
            "  --dump-ui FILE      write the object tree as JSON before exiting (and on SIGUSR1)\n"
            "  --renderer KIND     auto (default: the GPU unless it is a software rasteriser), gpu or software\n"

@@ -352,3 +352,14 @@ TEST(ShadowmatchTest, OpenShowsTheSettingsOrTheGateOfTheMenu) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.log.find("--open wants settings or gate"), std::string::npos) << r.log;
 }
+
+// The full-screen promotion pauses the game, and nobody closes it in a run without a player: the
+// --seconds limit still ends the run (paused time counts), with the promotion still up.
+TEST(ShadowmatchTest, ASecondsLimitEndsARunThatThePromotionPaused) {
+    fs::path dir = Scratch("paused");
+    nlohmann::json ui = Dump("--headless --seconds 2 --promo-interstitial", dir);
+    bool promotionUp = false;
+    for (auto& o : ui["objects"])
+        if (o["name"] == "InterstitialBanner(Clone)") promotionUp = o["activeInHierarchy"].get<bool>();
+    EXPECT_TRUE(promotionUp);
+}
