@@ -161,7 +161,12 @@ void Device::OpenURL(const std::string& url) {
         s.openedUrls.push_back(url);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab that gets no hold on the game's page (no opener) and is not told where it came from.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+#else
     if (SDL_OpenURL(url.c_str()) != 0) Log::Error("OpenURL: the system could not open " + url + ": " + SDL_GetError());
+#endif
 }
 
 void Device::SetRecordOpenedUrls(bool record) { State().recordOpenedUrls = record; }

@@ -126,6 +126,38 @@ try {
     sw = await openSettings();
     assert(/sound_off$/.test(spriteOf(sw)), `after the reload the switch shows ${spriteOf(sw)}`);
   });
+  await check('a link opens in a new tab, only after the parental gate', async () => {
+    const settings = await waitFor(game.page, 'the settings', t => find(t, o => o.path === 'Canvas/SettingsPanel/PrivacyButton'));
+    const opened = [];
+    // The new tab is closed at once: the game's tab, hidden behind it, would get no frames.
+    const onTarget = async t => {
+      if (t.type() !== 'page') return;
+      opened.push(t.url());
+      const tab = await t.page();
+      if (tab) await tab.close();
+      await game.page.bringToFront();
+    };
+    browser.on('targetcreated', onTarget);
+    try {
+      await tap(game.page, game.cdp, centre(settings));
+      const gate = await waitFor(game.page, 'the gate', t => find(t, o => o.path === 'ParentalGate/CalculatorPanel/TaskText'));
+      await new Promise(r => setTimeout(r, 500));
+      assert(opened.length === 0, `a tab opened before the gate was solved: ${opened}`);
+      const [a, b] = gate.text.match(/\d+/g).map(Number);
+      for (const digit of String(a + b)) {
+        const key = find(await ui(game.page), o => o.path === `ParentalGate/CalculatorPanel/Key${digit}`);
+        await tap(game.page, game.cdp, centre(key));
+      }
+      await tap(game.page, game.cdp, centre(find(await ui(game.page), o => o.path === 'ParentalGate/CalculatorPanel/ConfirmButton')));
+      const end = Date.now() + 5000;
+      while (!opened.length && Date.now() < end) await new Promise(r => setTimeout(r, 50));
+      assert(opened.length === 1 && /Privacy_Policy/.test(opened[0]), `tabs opened: ${opened}`);
+      assert(game.page.url().includes('index.html'), 'the game\'s own tab navigated away');
+    } finally {
+      browser.off('targetcreated', onTarget);
+    }
+  });
+
   await check('the canvas follows the page\'s size; the back key and the browser\'s back button open the exit dialog', async () => {
     await game.page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1.5, hasTouch: true });
     await game.page.waitForFunction(() => { const c = document.getElementById('canvas'); return c.width === 1200 && c.height === 900; },
