@@ -125,6 +125,31 @@ std::optional<std::string_view> SvgAttribute(std::string_view tag, std::string_v
     return std::nullopt;
 }
 
+// True when every attribute of the tag has a quoted value, as XML asks. The SVG decoder loses
+// memory at every draw of a root element with a bare attribute name (<svg x width="2" ...>).
+bool AttributesWellFormed(std::string_view tag) {
+    size_t pos = 0;
+    auto space = [&] {
+        while (pos < tag.size() && std::isspace(static_cast<unsigned char>(tag[pos]))) ++pos;
+    };
+    for (;;) {
+        space();
+        if (pos >= tag.size() || (tag[pos] == '/' && pos + 1 == tag.size())) return true;
+        const size_t nameStart = pos;
+        while (pos < tag.size() && tag[pos] != '=' && !std::isspace(static_cast<unsigned char>(tag[pos]))) ++pos;
+        if (pos == nameStart) return false;
+        space();
+        if (pos >= tag.size() || tag[pos] != '=') return false;
+        ++pos;
+        space();
+        if (pos >= tag.size() || (tag[pos] != '"' && tag[pos] != '\'')) return false;
+        const char quote = tag[pos++];
+        const size_t end = tag.find(quote, pos);
+        if (end == std::string_view::npos) return false;
+        pos = end + 1;
+    }
+}
+
 // A length in pixels at 96 dots per inch, the way the SVG decoder measures it; nullopt for units
 // it resolves from context (em, ex). The decoder reads a percentage as no size at all and takes
 // the viewBox's, so that is what "%" gives here.
@@ -143,6 +168,18 @@ std::optional<double> SvgLength(std::string_view text, std::optional<double> vie
     if (unit == "in") return value * 96.0;
     if (unit == "%") return viewBoxSize;
     return std::nullopt;
+}
+
+// Where the root <svg> element starts: "<svg" followed by white space, '>' or '/', so that an
+// element of another name that begins with the letters ("<svgviewBox=...") is not taken for it
+// (the SVG decoder loses memory over such a document at every draw).
+size_t FindSvgRoot(std::string_view text) {
+    for (size_t at = text.find("<svg"); at != std::string_view::npos; at = text.find("<svg", at + 1)) {
+        if (at + 4 >= text.size()) return std::string_view::npos;
+        const char next = text[at + 4];
+        if (next == '>' || next == '/' || std::isspace(static_cast<unsigned char>(next))) return at;
+    }
+    return std::string_view::npos;
 }
 
 size_t CountNumbers(std::string_view text, size_t stopAbove) {
@@ -170,7 +207,7 @@ PictureFormat Detect(std::string_view bytes) {
     if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
     size_t first = 0;
     while (first < head.size() && std::isspace(static_cast<unsigned char>(head[first]))) ++first;
-    if (first < head.size() && head[first] == '<' && head.find("<svg") != std::string_view::npos)
+    if (first < head.size() && head[first] == '<' && FindSvgRoot(head) != std::string_view::npos)
         return PictureFormat::Svg;
     return PictureFormat::Unknown;
 }
@@ -225,12 +262,15 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
     if (svg.size() > kMaxSvgBytes)
         return fail("the SVG file is " + std::to_string(svg.size()) + " bytes, more than " +
                     std::to_string(kMaxSvgBytes));
+    // XML never holds a NUL; the decoder would read the text only up to it.
+    if (svg.find('\0') != std::string_view::npos) return fail("the SVG file holds a NUL byte");
     if (CountNumbers(svg, kMaxSvgNumbers) > kMaxSvgNumbers)
         return fail("the SVG file holds more than " + std::to_string(kMaxSvgNumbers) + " numbers");
-    size_t start = svg.find("<svg");
+    size_t start = FindSvgRoot(svg);
     size_t end = svg.find('>', start);
     if (end == std::string_view::npos) return fail("the SVG root element is not closed");
     std::string_view tag = svg.substr(start + 4, end - start - 4);
+    if (!AttributesWellFormed(tag)) return fail("the SVG root element has an attribute without a quoted value");
 
     std::optional<double> viewWidth, viewHeight;
     if (auto box = SvgAttribute(tag, "viewBox")) {

@@ -227,6 +227,10 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         {"em units", Svg("width=\"3em\" height=\"2em\""), "states no size"},
         {"no size at all", Svg(""), "states no size"},
         {"percent without a viewBox", Svg("width=\"100%\" height=\"100%\""), "states no size"},
+        // An element whose name only begins with svg is not the root the decoder needs.
+        {"no svg element", "<svgviewBox=\"0 0 2 1\">", "not an SVG"},
+        {"a bare attribute", Svg("x width=\"2\" height=\"1\""), "without a quoted value"},
+        {"a NUL byte", Svg(std::string("xmlns=\"http://www.\0.org\" width=\"2\" height=\"1\"", 45)), "NUL"},
     };
     for (const Refused& r : refused) {
         std::string why;
