@@ -135,8 +135,13 @@ bool AttributesWellFormed(std::string_view tag) {
     for (;;) {
         space();
         if (pos >= tag.size() || (tag[pos] == '/' && pos + 1 == tag.size())) return true;
+        // An XML name, in the letters SVG uses: a letter, '_' or ':' first, then also digits, '.', '-'.
         const size_t nameStart = pos;
-        while (pos < tag.size() && tag[pos] != '=' && !std::isspace(static_cast<unsigned char>(tag[pos]))) ++pos;
+        auto nameChar = [&](char c, bool first) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+            return letter || (!first && ((c >= '0' && c <= '9') || c == '.' || c == '-'));
+        };
+        while (pos < tag.size() && nameChar(tag[pos], pos == nameStart)) ++pos;
         if (pos == nameStart) return false;
         space();
         if (pos >= tag.size() || tag[pos] != '=') return false;
@@ -170,16 +175,35 @@ std::optional<double> SvgLength(std::string_view text, std::optional<double> vie
     return std::nullopt;
 }
 
-// Where the root <svg> element starts: "<svg" followed by white space, '>' or '/', so that an
-// element of another name that begins with the letters ("<svgviewBox=...") is not taken for it
-// (the SVG decoder loses memory over such a document at every draw).
+// Where the root <svg> element starts: the first element of the document, after an optional
+// byte order mark, white space, the XML declaration, comments and a document type. Anything else
+// first ("<svgviewBox=...>", an <svg> inside another element) is not a document of ours: the SVG
+// decoder loses memory over such documents at every draw.
 size_t FindSvgRoot(std::string_view text) {
-    for (size_t at = text.find("<svg"); at != std::string_view::npos; at = text.find("<svg", at + 1)) {
-        if (at + 4 >= text.size()) return std::string_view::npos;
-        const char next = text[at + 4];
-        if (next == '>' || next == '/' || std::isspace(static_cast<unsigned char>(next))) return at;
+    size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    for (;;) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        const std::string_view rest = text.substr(at);
+        size_t end = std::string_view::npos;
+        if (rest.substr(0, 2) == "<?") {
+            end = rest.find("?>");
+            if (end != std::string_view::npos) end += 2;
+        } else if (rest.substr(0, 4) == "<!--") {
+            end = rest.find("-->", 4);
+            if (end != std::string_view::npos) end += 3;
+        } else if (rest.substr(0, 9) == "<!DOCTYPE") {
+            const size_t bracket = rest.find('['), close = rest.find('>');
+            end = bracket < close ? rest.find("]>", bracket) : close;
+            if (end != std::string_view::npos) end += bracket < close ? 2 : 1;
+        } else {
+            if (rest.size() > 4 && rest.substr(0, 4) == "<svg" &&
+                (rest[4] == '>' || rest[4] == '/' || std::isspace(static_cast<unsigned char>(rest[4]))))
+                return at;
+            return std::string_view::npos;
+        }
+        if (end == std::string_view::npos) return std::string_view::npos;
+        at += end;
     }
-    return std::string_view::npos;
 }
 
 size_t CountNumbers(std::string_view text, size_t stopAbove) {
@@ -202,13 +226,8 @@ PictureFormat Detect(std::string_view bytes) {
     if (bytes.substr(0, kPngSignature.size()) == kPngSignature) return PictureFormat::Png;
     if (bytes.size() >= 3 && At(bytes, 0) == 0xFF && At(bytes, 1) == 0xD8 && At(bytes, 2) == 0xFF)
         return PictureFormat::Jpeg;
-    // SVG: markup (after an optional byte order mark and white space) with an <svg element early on.
-    std::string_view head = bytes.substr(0, 4096);
-    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
-    size_t first = 0;
-    while (first < head.size() && std::isspace(static_cast<unsigned char>(head[first]))) ++first;
-    if (first < head.size() && head[first] == '<' && FindSvgRoot(head) != std::string_view::npos)
-        return PictureFormat::Svg;
+    // SVG: a document whose first element (within its first 4 KiB) is <svg>.
+    if (FindSvgRoot(bytes.substr(0, 4096)) != std::string_view::npos) return PictureFormat::Svg;
     return PictureFormat::Unknown;
 }
 
