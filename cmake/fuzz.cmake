@@ -5,7 +5,7 @@ if(NOT SM_FUZZ)
   return()
 endif()
 if(SM_FUZZ_COVERAGE)
-  # Only the engine's libraries, which the targets read with: clang 14 cannot build some
+  # Only the engine's libraries, where the parsers are: clang 14 cannot build some
   # coroutine code with both address checks and coverage ("cannot represent a difference across
   # sections"), and the tests and the game's libraries need no coverage.
   foreach(lib ${SM_ENGINE_LIBS})
@@ -18,7 +18,7 @@ foreach(f ${_fuzzers})
   string(REGEX REPLACE "^fuzz_" "" name ${target})
   add_executable(${target} ${f})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${SM_ENGINE_LIBS})
+  target_link_libraries(${target} PRIVATE ${SM_ENGINE_LIBS} ${SM_GAME_LIBS})
   target_compile_options(${target} PRIVATE ${SM_WARNINGS} -fsanitize=fuzzer-no-link)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   add_test(NAME Fuzz.${name}.corpus
