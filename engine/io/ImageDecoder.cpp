@@ -329,7 +329,9 @@ DecodedPicture DrawSvg(std::string_view bytes, int width, int height) {
         return out;
     }
     // The decoder fits the picture in the box it is given, keeping the aspect ratio; holding the
-    // box to the side limit holds the picture to it (a float rounding can still give one more).
+    // box to the side limit holds the picture to it. Its float rounding can give one pixel more
+    // than the box: then it draws once more in a box one pixel smaller.
+    const int boxW = std::min(width, kMaxSide), boxH = std::min(height, kMaxSide);
     for (int shrink = 0; shrink < 2; ++shrink) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         if (!rw) {
@@ -337,18 +339,17 @@ DecodedPicture DrawSvg(std::string_view bytes, int width, int height) {
             return out;
         }
         SDL_ClearError();
-        out.surface.reset(ToRgba(IMG_LoadSizedSVG_RW(rw, std::min(width, kMaxSide - shrink),
-                                                     std::min(height, kMaxSide - shrink))));
+        out.surface.reset(ToRgba(IMG_LoadSizedSVG_RW(rw, std::max(1, boxW - shrink), std::max(1, boxH - shrink))));
         SDL_RWclose(rw);
         if (!out.surface) {
             const char* why = SDL_GetError();
             out.error = std::string("the SVG picture does not draw") + (why && *why ? std::string(": ") + why : "");
             return out;
         }
-        if (out.surface->w <= kMaxSide && out.surface->h <= kMaxSide) return out;
+        if (out.surface->w <= boxW && out.surface->h <= boxH) return out;
         out.surface.reset();
     }
-    out.error = "the SVG picture drew larger than " + std::to_string(kMaxSide) + " a side";
+    out.error = "the SVG picture drew larger than the size asked";
     return out;
 }
 
