@@ -198,6 +198,22 @@ try {
     }
   });
 
+  await check('options come from the query string (language, seed, scripted player, level count)', async () => {
+    const run = await openGame(browser, server.url + 'index.html?lang=fr&seed=5&autoplay=1&levels=1&dpi=150.5&bogus=1');
+    const menu = await waitFor(run.page, 'the menu in French', t => {
+      const title = find(t, o => o.path === 'Canvas/CongratulationText');
+      return inScene('Menu')(t) && title && /^On joue\s!$/.test(title.text) && t;  // a no-break space before the '!'
+    });
+    assert(menu, 'no French menu');
+    const args = await run.page.evaluate(() => window.shadowmatch.args);
+    assert(JSON.stringify(args.slice(4)) === JSON.stringify(['--lang', 'fr', '--seed', '5', '--autoplay', '--levels', '1', '--dpi', '150.5']),
+           `arguments: ${args}`);
+    // The scripted player finishes one level, and the run ends as --levels 1 says.
+    await run.page.waitForFunction(() => !document.getElementById('status').hidden, { timeout: 90000 });
+    assert(run.log.some(l => /unknown option \?bogus/.test(l)), 'an unknown option went unmentioned');
+    await run.page.close();
+  });
+
   // The promotion's request goes through the page's fetch: answered with the game's origin
   // allowed, its pictures show; without that permission the request fails and says why.
   await check('the promotion loads through the page\'s fetch, and only from a server that allows the page', async () => {

@@ -76,7 +76,7 @@ export async function waitFor(page, what, test, timeoutMs = 20000) {
 
 export const frame = page => page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-export const shown = tree => tree.objects.filter(o => o.activeInHierarchy);
+export const shown = tree => (tree.objects || []).filter(o => o.activeInHierarchy);
 export const find = (tree, test) => shown(tree).find(test);
 export const centre = o => ({ x: o.screen[0] + o.screen[2] / 2, y: o.screen[1] + o.screen[3] / 2 });
 export const inScene = name => tree => tree.scene && tree.scene.name === name && tree;
