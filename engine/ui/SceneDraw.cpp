@@ -21,6 +21,21 @@ ScreenQuad ScreenQuadOf(const Transform& t, const Rect& r) {
     return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin())};
 }
 
+TextRunStyle RunStyleOf(const Text& text, float s) {
+    TextRunStyle style;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * s)));
+    style.bold = text.bold;
+    style.color = {text.color.r, text.color.g, text.color.b, 1};
+    style.alignment = text.alignment;
+    style.richText = text.richText;
+    style.wrap = text.wrap;
+    style.bestFit = text.bestFit;
+    style.shrinkToFit = text.shrinkToFit;
+    style.minPixelSize = std::max(1, static_cast<int>(std::lround(4 * s)));
+    style.outlineColor = text.outlineColor;
+    return style;
+}
+
 namespace {
 
 struct Walk {
@@ -77,17 +92,7 @@ struct Walk {
         // object's own scale and rotation then act on the finished lines.
         const float s = Camera::main().scale();
         const int rw = static_cast<int>(std::lround(r.width * s)), rh = static_cast<int>(std::lround(r.height * s));
-        TextRunStyle style;
-        style.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * s)));
-        style.bold = text.bold;
-        style.color = {text.color.r, text.color.g, text.color.b, 1};
-        style.alignment = text.alignment;
-        style.richText = text.richText;
-        style.wrap = text.wrap;
-        style.bestFit = text.bestFit;
-        style.shrinkToFit = text.shrinkToFit;
-        style.minPixelSize = std::max(1, static_cast<int>(std::lround(4 * s)));
-        style.outlineColor = text.outlineColor;
+        const TextRunStyle style = RunStyleOf(text, s);
         const uint64_t owner = (static_cast<uint64_t>(text.slot()) << 32) | text.generation();
         const MeasuredText m = measure.MeasureRun(owner, text.text, style, rw, rh);
         if (!m) return;

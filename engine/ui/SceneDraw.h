@@ -11,9 +11,13 @@
 
 namespace engine {
 
+class Text;
 class Transform;
 
 namespace SceneDraw {
+
+// How a Text widget's lines are drawn when laid out at the given screen scale.
+TextRunStyle RunStyleOf(const Text& text, float scale);
 
 void Build(DrawList& list, TextMeasure& measure, Color background);
 

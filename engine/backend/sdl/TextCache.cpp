@@ -31,16 +31,7 @@ MeasuredText TextCache::Measure(Entry& e, uint64_t key, const std::string& text,
     e.rectWidth = rectWidth;
     e.rectHeight = rectHeight;
     TextLook look;
-    look.pixelSize = style.pixelSize;
-    look.bold = style.bold;
-    look.color = style.color;
-    look.alignment = style.alignment;
-    look.richText = style.richText;
-    look.wrap = style.wrap;
-    look.bestFit = style.bestFit;
-    look.minPixelSize = style.minPixelSize;
-    look.shrinkToFit = style.shrinkToFit;
-    look.outlineColor = style.outlineColor;
+    static_cast<TextRunStyle&>(look) = style;
     look.maxSide = _maxTexture;
     TextImage image = TextLayout::Render(_fonts, text, look, rectWidth, rectHeight);
     ++renders;

@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/Fonts.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/SceneDraw.h"
 
 namespace engine {
 
@@ -230,16 +231,7 @@ Chosen Choose(Fonts& fonts, const std::string& plain, const TextLook& look, int 
 
 TextLook TextLayout::LookOf(const Text& text, float s) {
     TextLook look;
-    look.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * s)));
-    look.bold = text.bold;
-    look.color = {text.color.r, text.color.g, text.color.b, 1};
-    look.alignment = text.alignment;
-    look.richText = text.richText;
-    look.wrap = text.wrap;
-    look.bestFit = text.bestFit;
-    look.shrinkToFit = text.shrinkToFit;
-    look.minPixelSize = std::max(1, static_cast<int>(std::lround(4 * s)));
-    look.outlineColor = text.outlineColor;
+    static_cast<TextRunStyle&>(look) = SceneDraw::RunStyleOf(text, s);
     return look;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/Text.h"
 
 struct SDL_Surface;
@@ -25,17 +26,8 @@ namespace engine {
 
 class Fonts;
 
-struct TextLook {
-    int pixelSize = 14;
-    bool bold = true;
-    Color color = Color::Black();
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    bool richText = true;
-    bool wrap = true;
-    bool bestFit = false;
-    int minPixelSize = 4;
-    bool shrinkToFit = false;
-    Color outlineColor = Color::Clear();
+// A text run's style as the draw list gives it, and the largest surface this painter makes.
+struct TextLook : TextRunStyle {
     int maxSide = 4096;  // the largest surface side made (renderers limit their textures)
     bool operator==(const TextLook&) const = default;
 };
