@@ -13,7 +13,7 @@ const median = xs => { const s = [...xs].sort((a, b) => a - b); return s[Math.fl
 const packButton = t => find(t, o => o.components.includes('MenuButtonController') && /Animals$/.test(o.sprite || ''));
 
 const server = await serve();
-const loads = [], frames = [];
+const loads = [], frames = [], intervals = [];
 try {
   for (let r = 0; r < runs; ++r) {
     const { browser, close } = await launch();  // a fresh profile: nothing cached
@@ -34,7 +34,15 @@ try {
       // A slow drag, back and forth: a frame for every move.
       const from = centre(first.picture), to = centre(first.stencil);
       const away = { x: (from.x + to.x) / 2, y: from.y - 120 };
+      // The page's own frame intervals meanwhile (drawing and compositing included).
+      await game.page.evaluate(() => {
+        window.smIntervals = [];
+        let last = performance.now();
+        const step = now => { window.smIntervals.push(now - last); last = now; if (window.smIntervals.length < 600) requestAnimationFrame(step); };
+        requestAnimationFrame(step);
+      });
       await drag(game.page, game.cdp, [{ from, to: away }], 60);
+      intervals.push(median(await game.page.evaluate(() => window.smIntervals.slice(1))));
       const stats = await game.page.evaluate(() => window.shadowmatch.frameStats());
       if (stats.frames - before < 30) throw new Error(`only ${stats.frames - before} frames drawn during the drag`);
       frames.push(stats.median);
@@ -59,3 +67,4 @@ try {
 }
 console.log(`page load to menu shown: median ${median(loads)} ms (${loads.join(', ')})`);
 console.log(`frame of a level while dragging: median ${median(frames).toFixed(2)} ms (${frames.map(f => f.toFixed(2)).join(', ')})`);
+console.log(`interval between the page's frames meanwhile: median ${median(intervals).toFixed(1)} ms (${intervals.map(f => f.toFixed(1)).join(', ')})`);
