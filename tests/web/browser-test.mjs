@@ -214,6 +214,27 @@ try {
     await run.page.close();
   });
 
+  await check('the mouse works as a finger: a click on a pack, a drag onto a silhouette', async () => {
+    const run = await openGame(browser, server.url + 'index.html?lang=en&seed=7');
+    const menu = await waitFor(run.page, 'the menu', t => inScene('Menu')(t) && packButton(t) && t);
+    await new Promise(r => setTimeout(r, 900));
+    const pack = centre(packButton(await ui(run.page)) || packButton(menu));
+    await run.page.mouse.click(pack.x, pack.y);
+    await waitFor(run.page, 'the level', t => inScene('Game')(t) && itemsAndStencils(t).length > 0 && t);
+    await new Promise(r => setTimeout(r, 1200));
+    const [p] = itemsAndStencils(await ui(run.page));
+    const from = centre(p.picture), to = centre(p.stencil);
+    await run.page.mouse.move(from.x, from.y);
+    await run.page.mouse.down();
+    for (let s = 1; s <= 20; ++s) {
+      await run.page.mouse.move(from.x + (to.x - from.x) * s / 20, from.y + (to.y - from.y) * s / 20);
+      await frame(run.page);
+    }
+    await run.page.mouse.up();
+    await waitFor(run.page, 'the picture placed', t => distance(centre(byPath(t, p.picture.path)), to) < 12, 4000);
+    await run.page.close();
+  });
+
   // The promotion's request goes through the page's fetch: answered with the game's origin
   // allowed, its pictures show; without that permission the request fails and says why.
   await check('the promotion loads through the page\'s fetch, and only from a server that allows the page', async () => {
