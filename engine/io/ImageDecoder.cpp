@@ -125,8 +125,7 @@ std::optional<std::string_view> SvgAttribute(std::string_view tag, std::string_v
     return std::nullopt;
 }
 
-// True when every attribute of the tag has a quoted value, as XML asks. The SVG decoder loses
-// memory at every draw of a root element with a bare attribute name (<svg x width="2" ...>).
+// True when every attribute of the tag has a quoted value, as XML asks.
 bool AttributesWellFormed(std::string_view tag) {
     size_t pos = 0;
     auto space = [&] {
@@ -153,6 +152,25 @@ bool AttributesWellFormed(std::string_view tag) {
         if (end == std::string_view::npos) return false;
         pos = end + 1;
     }
+}
+
+// True when every start tag, cut the way the SVG decoder cuts them (from '<' to the next '>',
+// quotes or not), is an element name and name="value" attributes. The decoder loses memory at
+// every draw of a document with a bare attribute name (<svg x width="2" ...>), and a '<' inside a
+// value starts a tag of its own for it.
+bool TagsWellFormed(std::string_view svg) {
+    for (size_t open = svg.find('<'); open != std::string_view::npos; open = svg.find('<', open + 1)) {
+        const size_t close = svg.find('>', open + 1);
+        if (close == std::string_view::npos) return false;
+        const std::string_view tag = svg.substr(open + 1, close - open - 1);
+        if (!tag.empty() && (tag[0] == '/' || tag[0] == '?' || tag[0] == '!')) continue;  // end tag, declaration, comment
+        size_t name = 0;
+        while (name < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[name])) || tag[name] == ':' ||
+                                     tag[name] == '_' || tag[name] == '-' || tag[name] == '.'))
+            ++name;
+        if (name == 0 || !AttributesWellFormed(tag.substr(name))) return false;
+    }
+    return true;
 }
 
 // A length in pixels at 96 dots per inch, the way the SVG decoder measures it; nullopt for units
@@ -289,7 +307,7 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
     size_t end = svg.find('>', start);
     if (end == std::string_view::npos) return fail("the SVG root element is not closed");
     std::string_view tag = svg.substr(start + 4, end - start - 4);
-    if (!AttributesWellFormed(tag)) return fail("the SVG root element has an attribute without a quoted value");
+    if (!TagsWellFormed(svg)) return fail("the SVG document has a tag that is not a name and name=\"value\" attributes");
 
     std::optional<double> viewWidth, viewHeight;
     if (auto box = SvgAttribute(tag, "viewBox")) {

@@ -230,8 +230,9 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         // An element whose name only begins with svg is not the root the decoder needs.
         {"no svg element", "<svgviewBox=\"0 0 2 1\">", "not an SVG"},
         {"svg inside another element", "<sv a=\"<svg width='2' height='1'>\"></sv>", "not an SVG"},
-        {"a quote in a name", Svg("width=\"2\" height=\"1\" v\"0\"h=\"1\""), "without a quoted value"},
-        {"a bare attribute", Svg("x width=\"2\" height=\"1\""), "without a quoted value"},
+        {"a quote in a name", Svg("width=\"2\" height=\"1\" v\"0\"h=\"1\""), "name=\"value\""},
+        {"a bare attribute", Svg("x width=\"2\" height=\"1\""), "name=\"value\""},
+        {"a broken tag further in", Svg("width=\"2\" height=\"1\"", "<circle r=\"2<svg x\"/>"), "name=\"value\""},
         {"a NUL byte", Svg(std::string("xmlns=\"http://www.\0.org\" width=\"2\" height=\"1\"", 45)), "NUL"},
     };
     for (const Refused& r : refused) {
