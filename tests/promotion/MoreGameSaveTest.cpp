@@ -129,6 +129,7 @@ TEST(MoreGameSaveTest, AKillDuringSavesNeverLeavesAHalfWrittenPicture) {
     const auto file = DataFolder::Path() / MoreGameSave::keyBanner;
     std::mt19937 random(7);
     int killedMidWrite = 0;
+    bool saved = false;
     for (int round = 0; round < 200; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -142,7 +143,10 @@ TEST(MoreGameSaveTest, AKillDuringSavesNeverLeavesAHalfWrittenPicture) {
         waitpid(child, &status, 0);
         std::ifstream in(file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_TRUE(bytes == a || bytes == b || (round == 0 && bytes.empty())) << "round " << round << ": " << bytes.size() << " bytes";
+        // Empty only until the first save has ended (on a busy machine the first writers may all be
+        // killed before one ends); from then on always one whole picture.
+        ASSERT_TRUE(bytes == a || bytes == b || (!saved && bytes.empty())) << "round " << round << ": " << bytes.size() << " bytes";
+        saved = saved || !bytes.empty();
         for (auto& entry : std::filesystem::directory_iterator(DataFolder::Path()))
             if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
                 ++killedMidWrite;
