@@ -11,6 +11,7 @@
 
 #include "engine/device/Log.h"
 #include "engine/io/ImageDecoder.h"
+#include "engine/net/WebClientCommon.h"
 
 namespace engine {
 
@@ -37,6 +38,9 @@ struct WebRequestState {
 
 namespace {
 
+using detail::HostOf;
+using detail::SizeText;
+using detail::StartsWithHttps;
 using detail::WebRequestState;
 
 std::mutex g_settingsMutex;
@@ -46,22 +50,6 @@ WebLimits g_limits;
 // never meets a destroyed object here.
 std::atomic<uint64_t> g_generation{0};  // CancelAll moves it on; older requests stop
 std::atomic<int> g_running{0};
-
-std::string HostOf(const std::string& url) {
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-    return host.empty() ? "(no host)" : host;
-}
-
-bool StartsWithHttps(const std::string& url) {
-    if (url.size() < 8) return false;
-    std::string scheme = url.substr(0, 8);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "https://";
-}
 
 struct Transfer {
     std::shared_ptr<WebRequestState> state;
@@ -83,11 +71,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     return (g_generation.load() != t->generation || t->state->cancelled.load()) ? 1 : 0;
-}
-
-std::string SizeText(size_t bytes) {
-    if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    return std::to_string(bytes) + " bytes";
 }
 
 void RunGet(std::shared_ptr<WebRequestState> state, std::string caFile, WebLimits limits, uint64_t generation) {

@@ -1,5 +1,7 @@
-// What the desktop and the browser web clients share: the User-Agent they would send and the
-// check of a HOST[:PORT] given on the command line.
+// What the desktop and the browser web clients share: the User-Agent they would send, the check
+// of a HOST[:PORT] given on the command line, and the small text helpers of their requests.
+#include "engine/net/WebClientCommon.h"
+
 #include <cctype>
 #include <string>
 
@@ -11,6 +13,31 @@
 #endif
 
 namespace engine {
+
+namespace detail {
+
+std::string HostOf(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    return host.empty() ? "(no host)" : host;
+}
+
+bool StartsWithHttps(const std::string& url) {
+    if (url.size() < 8) return false;
+    std::string scheme = url.substr(0, 8);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "https://";
+}
+
+std::string SizeText(size_t bytes) {
+    if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace detail
 
 std::string WebClient::userAgent() {
     // The program's title as one product token: "Shadow Match" -> "ShadowMatch/<version>".

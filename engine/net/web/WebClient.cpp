@@ -18,6 +18,7 @@
 #include "engine/device/Log.h"
 #include "engine/io/ImageDecoder.h"
 #include "engine/net/WebClient.h"
+#include "engine/net/WebClientCommon.h"
 
 extern "C" {
 // In web/library_shadowmatch.js.
@@ -47,6 +48,9 @@ struct WebRequestState {
 
 namespace {
 
+using detail::HostOf;
+using detail::SizeText;
+using detail::StartsWithHttps;
 using detail::WebRequestState;
 
 std::string g_caFile;
@@ -55,27 +59,6 @@ int g_nextId = 1;
 std::map<int, std::shared_ptr<WebRequestState>>& Running() {
     static std::map<int, std::shared_ptr<WebRequestState>> running;
     return running;
-}
-
-std::string HostOf(const std::string& url) {
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-    return host.empty() ? "(no host)" : host;
-}
-
-bool StartsWithHttps(const std::string& url) {
-    if (url.size() < 8) return false;
-    std::string scheme = url.substr(0, 8);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "https://";
-}
-
-std::string SizeText(size_t bytes) {
-    if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
