@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -125,8 +126,9 @@ std::optional<std::string_view> SvgAttribute(std::string_view tag, std::string_v
     return std::nullopt;
 }
 
-// True when every attribute of the tag has a quoted value, as XML asks.
+// True when every attribute of the tag has a quoted value and no name comes twice, as XML asks.
 bool AttributesWellFormed(std::string_view tag) {
+    std::vector<std::string_view> names;
     size_t pos = 0;
     auto space = [&] {
         while (pos < tag.size() && std::isspace(static_cast<unsigned char>(tag[pos]))) ++pos;
@@ -142,6 +144,9 @@ bool AttributesWellFormed(std::string_view tag) {
         };
         while (pos < tag.size() && nameChar(tag[pos], pos == nameStart)) ++pos;
         if (pos == nameStart) return false;
+        const std::string_view attr = tag.substr(nameStart, pos - nameStart);
+        if (std::find(names.begin(), names.end(), attr) != names.end()) return false;
+        names.push_back(attr);
         space();
         if (pos >= tag.size() || tag[pos] != '=') return false;
         ++pos;
@@ -309,6 +314,12 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
     std::string_view tag = svg.substr(start + 4, end - start - 4);
     if (!TagsWellFormed(svg)) return fail("the SVG document has a tag that is not a name and name=\"value\" attributes");
 
+    // An empty size is no size (and the decoder loses memory over one at every draw).
+    for (const char* name : {"width", "height", "viewBox"}) {
+        auto value = SvgAttribute(tag, name);
+        if (value && value->find_first_not_of(" \t\r\n") == std::string_view::npos)
+            return fail(std::string("the SVG root element has an empty ") + name);
+    }
     std::optional<double> viewWidth, viewHeight;
     if (auto box = SvgAttribute(tag, "viewBox")) {
         std::string s(*box);

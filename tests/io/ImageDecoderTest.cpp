@@ -230,6 +230,8 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         // An element whose name only begins with svg is not the root the decoder needs.
         {"no svg element", "<svgviewBox=\"0 0 2 1\">", "not an SVG"},
         {"svg inside another element", "<sv a=\"<svg width='2' height='1'>\"></sv>", "not an SVG"},
+        {"a name twice", Svg("width=\"2\" height=\"1\" width=\"3\""), "name=\"value\""},
+        {"an empty height", Svg("width=\"2\" height=\"\""), "empty height"},
         {"a quote in a name", Svg("width=\"2\" height=\"1\" v\"0\"h=\"1\""), "name=\"value\""},
         {"a bare attribute", Svg("x width=\"2\" height=\"1\""), "name=\"value\""},
         {"a broken tag further in", Svg("width=\"2\" height=\"1\"", "<circle r=\"2<svg x\"/>"), "name=\"value\""},
