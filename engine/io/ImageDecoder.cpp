@@ -181,7 +181,15 @@ bool TagsWellFormed(std::string_view svg) {
 // A length in pixels at 96 dots per inch, the way the SVG decoder measures it; nullopt for units
 // it resolves from context (em, ex). The decoder reads a percentage as no size at all and takes
 // the viewBox's, so that is what "%" gives here.
+// The decoder reads a number only where one starts at once: a leading space or letter makes it
+// fall back to the drawing's bounds, and over a document without shapes it then loses memory.
+bool StartsNumber(std::string_view text) {
+    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '+' || text[0] == '-' ||
+                             text[0] == '.');
+}
+
 std::optional<double> SvgLength(std::string_view text, std::optional<double> viewBoxSize) {
+    if (!StartsNumber(text)) return std::nullopt;
     std::string s(text);
     char* end = nullptr;
     double value = std::strtod(s.c_str(), &end);
@@ -321,7 +329,7 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
             return fail(std::string("the SVG root element has an empty ") + name);
     }
     std::optional<double> viewWidth, viewHeight;
-    if (auto box = SvgAttribute(tag, "viewBox")) {
+    if (auto box = SvgAttribute(tag, "viewBox"); box && StartsNumber(*box)) {
         std::string s(*box);
         for (char& c : s) {
             if (c == ',') c = ' ';
