@@ -162,8 +162,9 @@ bool AttributesWellFormed(std::string_view tag) {
 // True when every start tag, cut the way the SVG decoder cuts them (from '<' to the next '>',
 // quotes or not), is an element name and name="value" attributes. The decoder loses memory at
 // every draw of a document with a bare attribute name (<svg x width="2" ...>), and a '<' inside a
-// value starts a tag of its own for it.
+// value starts a tag of its own for it. A second <svg> element is refused as well.
 bool TagsWellFormed(std::string_view svg) {
+    int svgElements = 0;
     for (size_t open = svg.find('<'); open != std::string_view::npos; open = svg.find('<', open + 1)) {
         const size_t close = svg.find('>', open + 1);
         if (close == std::string_view::npos) return false;
@@ -174,6 +175,8 @@ bool TagsWellFormed(std::string_view svg) {
                                      tag[name] == '_' || tag[name] == '-' || tag[name] == '.'))
             ++name;
         if (name == 0 || !AttributesWellFormed(tag.substr(name))) return false;
+        // The decoder takes the size of every <svg> element as the document's: one only.
+        if (tag.substr(0, name) == "svg" && ++svgElements > 1) return false;
     }
     return true;
 }
@@ -320,7 +323,8 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
     size_t end = svg.find('>', start);
     if (end == std::string_view::npos) return fail("the SVG root element is not closed");
     std::string_view tag = svg.substr(start + 4, end - start - 4);
-    if (!TagsWellFormed(svg)) return fail("the SVG document has a tag that is not a name and name=\"value\" attributes");
+    if (!TagsWellFormed(svg))
+        return fail("the SVG document has a second <svg> element or a tag that is not a name and name=\"value\" attributes");
 
     // An empty size is no size (and the decoder loses memory over one at every draw).
     for (const char* name : {"width", "height", "viewBox"}) {

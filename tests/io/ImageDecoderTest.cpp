@@ -230,6 +230,7 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         // An element whose name only begins with svg is not the root the decoder needs.
         {"no svg element", "<svgviewBox=\"0 0 2 1\">", "not an SVG"},
         {"svg inside another element", "<sv a=\"<svg width='2' height='1'>\"></sv>", "not an SVG"},
+        {"an svg inside the svg", Svg("width=\"2\" height=\"1\"", "<svg viewBox=\"0L\"/>"), "name=\"value\""},
         {"a name twice", Svg("width=\"2\" height=\"1\" width=\"3\""), "name=\"value\""},
         {"an empty height", Svg("width=\"2\" height=\"\""), "empty height"},
         {"a height that does not start as a number", "<svg width=\"1\" height=\" 5\"></svg>", "states no size"},
