@@ -169,3 +169,39 @@ TEST(MainMenuControllerTest, ASecondBackKeyClosesTheExitDialogAndTheLoadingPanel
     EXPECT_TRUE(w.world.StepUntil([] { return SceneManager::GetActiveScene().buildIndex == 2; }, 600)) << "the level still comes";
     EXPECT_EQ(Device::quitCount(), 0);
 }
+
+// While a full-screen promotion covers the game the back key is not the scene's: the menu opens
+// no dialog out of sight, a level does not go home under the picture. Once it goes, both do.
+TEST(MainMenuControllerTest, TheBackKeyWaitsWhileAFullScreenPromotionCoversTheGame) {
+    test::GameWorld w;
+    w.EnterMenu();
+    GameObject* dialog = Find("Canvas/ExitWindow");
+    ASSERT_NE(dialog, nullptr);
+    auto cover = [] {
+        GameObject* o = GameObject::Create("Cover");
+        o->SetTag("InterstitialBanner");
+        GameObject::DontDestroyOnLoad(o);
+        return Handle<GameObject>(o);
+    };
+    Handle<GameObject> promotion = cover();
+    Input::QueueKeyDown(KeyCode::Escape);
+    w.world.Step();
+    EXPECT_FALSE(dialog->activeSelf());
+    GameObject::Destroy(promotion.Get());
+    w.world.Step();
+    Input::QueueKeyDown(KeyCode::Escape);
+    w.world.Step();
+    EXPECT_TRUE(dialog->activeSelf());
+    dialog->GetComponent<ExitWindow>()->ClickClose();
+
+    MainMenuController::current->Play("Animals");
+    ASSERT_TRUE(w.world.StepUntil([] { return SceneManager::GetActiveScene().buildIndex == 2; }, 600));
+    promotion = cover();
+    Input::QueueKeyDown(KeyCode::Escape);
+    for (int i = 0; i < 120; ++i) w.world.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2) << "the level stays under the promotion";
+    GameObject::Destroy(promotion.Get());
+    w.world.Step();
+    Input::QueueKeyDown(KeyCode::Escape);
+    EXPECT_TRUE(w.world.StepUntil([] { return SceneManager::GetActiveScene().buildIndex == 1; }, 600)) << "home once it went";
+}

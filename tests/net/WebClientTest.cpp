@@ -26,7 +26,7 @@ WebRequest Finish(WebRequest r, std::chrono::seconds limit = 20s) {
 struct WebClientTest : ::testing::Test {
     void SetUp() override {
         WebClient::SetLimits({});
-        Device::SetProgram({"puzzle", "Puz zle", "PuzzleData", "org.example.puzzle"});
+        Device::SetProgram({"puzzle", "Puz zle", "PuzzleData", "org.example.puzzle", "1.0"});
     }
     void TearDown() override {
         WebClient::SetLimits({});
