@@ -191,11 +191,40 @@ bool StartsNumber(std::string_view text) {
                              text[0] == '.');
 }
 
+// A decimal number at p the way the decoder reads one (no hexadecimal, no "inf" or "nan", which
+// the C library would take); *end past it, or p when there is none.
+double ReadDecimal(const char* p, const char** end) {
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    const char* digits = q;
+    while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+    bool any = q > digits;
+    if (*q == '.') {
+        const char* fraction = ++q;
+        while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+        any = any || q > fraction;
+    }
+    if (!any) {
+        *end = p;
+        return 0;
+    }
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (std::isdigit(static_cast<unsigned char>(*e))) {
+            q = e;
+            while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
+        }
+    }
+    *end = q;
+    return std::strtod(std::string(p, q).c_str(), nullptr);
+}
+
 std::optional<double> SvgLength(std::string_view text, std::optional<double> viewBoxSize) {
     if (!StartsNumber(text)) return std::nullopt;
     std::string s(text);
-    char* end = nullptr;
-    double value = std::strtod(s.c_str(), &end);
+    const char* end = nullptr;
+    double value = ReadDecimal(s.c_str(), &end);
     if (end == s.c_str()) return std::nullopt;
     std::string unit(end);
     while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.pop_back();
@@ -342,8 +371,9 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
         const char* p = s.c_str();
         int n = 0;
         for (; n < 4; ++n) {
-            char* next = nullptr;
-            v[n] = std::strtod(p, &next);
+            while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+            const char* next = nullptr;
+            v[n] = ReadDecimal(p, &next);
             if (next == p) break;
             p = next;
         }
