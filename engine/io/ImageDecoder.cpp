@@ -126,7 +126,8 @@ std::optional<std::string_view> SvgAttribute(std::string_view tag, std::string_v
     return std::nullopt;
 }
 
-// True when every attribute of the tag has a quoted value and no name comes twice, as XML asks.
+// True when every attribute of the tag has a quoted value, white space before the next one, and
+// no name comes twice, as XML asks.
 bool AttributesWellFormed(std::string_view tag) {
     std::vector<std::string_view> names;
     size_t pos = 0;
@@ -156,6 +157,8 @@ bool AttributesWellFormed(std::string_view tag) {
         const size_t end = tag.find(quote, pos);
         if (end == std::string_view::npos) return false;
         pos = end + 1;
+        // White space between attributes, as XML asks (the decoder loses the next one without).
+        if (pos < tag.size() && tag[pos] != '/' && !std::isspace(static_cast<unsigned char>(tag[pos]))) return false;
     }
 }
 

@@ -231,6 +231,7 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         {"no svg element", "<svgviewBox=\"0 0 2 1\">", "not an SVG"},
         {"svg inside another element", "<sv a=\"<svg width='2' height='1'>\"></sv>", "not an SVG"},
         {"an svg inside the svg", Svg("width=\"2\" height=\"1\"", "<svg viewBox=\"0L\"/>"), "name=\"value\""},
+        {"no space between attributes", "<svg viewBox=\"0 0 2 1\"height=\"1\" width=\"2\"></svg>", "name=\"value\""},
         {"a name twice", Svg("width=\"2\" height=\"1\" width=\"3\""), "name=\"value\""},
         {"an empty height", Svg("width=\"2\" height=\"\""), "empty height"},
         {"a height that does not start as a number", "<svg width=\"1\" height=\" 5\"></svg>", "states no size"},
