@@ -168,9 +168,12 @@ void BuildMenuScene(engine::Scene&) {
     engine::Handle<GameObject> exitObject = exitPanel;
     engine::Handle<GameObject> loadingObject = loading;
     // The back key opens the dialog and, pressed again, closes it as "no" would. While the
-    // loading panel is up the level is on its way: there is nothing to leave, so it is ignored.
+    // loading panel is up the level is on its way: there is nothing to leave, so it is ignored;
+    // while the parental gate is up the dialog would open under it, out of sight, so it waits.
     menuObject->AddComponent<BackKeyListener>()->onBack.AddListener([exitObject, loadingObject] {
         if (!exitObject || (loadingObject && loadingObject->activeSelf())) return;
+        const auto& gate = CalculatorController::current;
+        if (gate && gate->СalculatorPanel && gate->СalculatorPanel->activeInHierarchy()) return;
         if (!exitObject->activeSelf()) exitObject->SetActive(true);
         else if (auto* window = exitObject->GetComponent<ExitWindow>()) window->ClickClose();
     });

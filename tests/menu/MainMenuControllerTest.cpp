@@ -12,6 +12,7 @@
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
 #include "game/GameController.h"
+#include "menu/CalculatorController.h"
 #include "menu/ExitWindow.h"
 #include "menu/MainMenuController.h"
 #include "menu/MessageWindow.h"
@@ -170,8 +171,8 @@ TEST(MainMenuControllerTest, ASecondBackKeyClosesTheExitDialogAndTheLoadingPanel
     EXPECT_EQ(Device::quitCount(), 0);
 }
 
-// While a full-screen promotion covers the game the back key is not the scene's: the menu opens
-// no dialog out of sight, a level does not go home under the picture. Once it goes, both do.
+// While a full-screen promotion covers the game (or the parental gate the menu) the back key is
+// not the scene's: the menu opens no dialog out of sight, a level does not go home under the picture. Once it goes, both do.
 TEST(MainMenuControllerTest, TheBackKeyWaitsWhileAFullScreenPromotionCoversTheGame) {
     test::GameWorld w;
     w.EnterMenu();
@@ -189,6 +190,12 @@ TEST(MainMenuControllerTest, TheBackKeyWaitsWhileAFullScreenPromotionCoversTheGa
     EXPECT_FALSE(dialog->activeSelf());
     GameObject::Destroy(promotion.Get());
     w.world.Step();
+    // Nor under the parental gate, which stands over the menu's dialogs.
+    CalculatorController::current->SetupAndShowCalculator([] {});
+    Input::QueueKeyDown(KeyCode::Escape);
+    w.world.Step();
+    EXPECT_FALSE(dialog->activeSelf());
+    CalculatorController::current->СalculatorPanel->SetActive(false);
     Input::QueueKeyDown(KeyCode::Escape);
     w.world.Step();
     EXPECT_TRUE(dialog->activeSelf());
