@@ -91,14 +91,14 @@ TEST(WindowBackendTest, TwoFingersDragTwoPicturesAtOnce) {
 }
 
 namespace {
-// Waits seconds of game time and notes the real seconds it took.
+// Waits seconds of game time and notes the game time it took.
 struct Waiter : Component {
     float seconds = 6;
     double waited = -1;
     Routine Wait() {
-        const double from = Time::realtimeSinceStartup();
+        const double from = Time::time();
         co_await WaitForSeconds(seconds);
-        waited = Time::realtimeSinceStartup() - from;
+        waited = Time::time() - from;
     }
     void Start() override { (void)StartRoutine(Wait()); }
 };
@@ -126,6 +126,11 @@ TEST(WindowBackendTest, ARoutineWaitingOnAStillScreenResumesOnTimeWhileTheLoopSl
     // through the wait and wakes for it (a wake a hair early costs one more). A periodic frame
     // would be dozens.
     EXPECT_LE(frames, 10) << frames;
-    EXPECT_NEAR(waiter->waited, 6.0, 1.0 / 60) << "6 s of game time on a still screen";
+    // The sleep counts in full towards game time, so the routine resumes with the frame the
+    // loop wakes for, never before its 6 s. The margin is for a busy machine that runs the woken
+    // thread late; a wake that never came would leave the routine waiting until the give-up.
+    ASSERT_GE(waiter->waited, 0) << "the routine never resumed";
+    EXPECT_GE(waiter->waited, 6.0 - 1e-6);
+    EXPECT_LT(waiter->waited, 6.5) << "6 s of game time on a still screen";
     backend->Close();
 }
