@@ -365,7 +365,7 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
             return fail(std::string("the SVG root element has an empty ") + name);
     }
     std::optional<double> viewWidth, viewHeight;
-    if (auto box = SvgAttribute(tag, "viewBox"); box && StartsNumber(*box)) {
+    if (auto box = SvgAttribute(tag, "viewBox")) {
         std::string s(*box);
         for (char& c : s) {
             if (c == ',') c = ' ';
@@ -380,10 +380,12 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
             if (next == p) break;
             p = next;
         }
-        if (n == 4 && v[2] > 0 && v[3] > 0) {
-            viewWidth = v[2];
-            viewHeight = v[3];
-        }
+        while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+        // Anything else the decoder takes for a box of no size, whatever width and height say.
+        if (!StartsNumber(*box) || n != 4 || *p != '\0' || !(v[2] > 0) || !(v[3] > 0))
+            return fail("the SVG root element has a viewBox that is not four numbers with a positive size");
+        viewWidth = v[2];
+        viewHeight = v[3];
     }
     auto w = SvgAttribute(tag, "width") ? SvgLength(*SvgAttribute(tag, "width"), viewWidth) : viewWidth;
     auto h = SvgAttribute(tag, "height") ? SvgLength(*SvgAttribute(tag, "height"), viewHeight) : viewHeight;

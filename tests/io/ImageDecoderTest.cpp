@@ -235,6 +235,8 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         {"a name twice", Svg("width=\"2\" height=\"1\" width=\"3\""), "name=\"value\""},
         {"an empty height", Svg("width=\"2\" height=\"\""), "empty height"},
         {"a height that does not start as a number", "<svg width=\"1\" height=\" 5\"></svg>", "states no size"},
+        {"a viewBox of one number", "<svg viewBox=\"0\" width=\"2\" height=\"1\"></svg>", "viewBox"},
+        {"a viewBox of no size", Svg("viewBox=\"0 0 0 5\" width=\"2\" height=\"1\""), "viewBox"},
         {"a hexadecimal height", "<svg width=\"2\" height=\"0X2\"></svg>", "states no size"},
         {"a quote in a name", Svg("width=\"2\" height=\"1\" v\"0\"h=\"1\""), "name=\"value\""},
         {"a bare attribute", Svg("x width=\"2\" height=\"1\""), "name=\"value\""},
