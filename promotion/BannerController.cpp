@@ -13,6 +13,7 @@
 #include "engine/gui/GUI.h"
 #include "promotion/MoreGamesController.h"
 #include "promotion/OutsideLink.h"
+#include "sdk/AdNetwork.h"
 
 namespace {
 bool RussianGroup(engine::SystemLanguage l) {
@@ -112,7 +113,9 @@ void BannerController::Awake() {
 void BannerController::Start() { Ads::AdsController::ShowBanner(); }
 
 void BannerController::OnGUI() {
-    if (!texture || !showBanner) return;
+    // A full-screen ad covers the whole screen, this strip too: drawn over it (the GUI is drawn
+    // over the scene) it would show, and take taps, on top of the ad.
+    if (!texture || !showBanner || sdk::AdNetwork::fullScreenShown()) return;
     engine::GUI::DrawTexture(rect, texture);
     if (engine::GUI::Button(rect)) MoreGames::OpenOutsideLink(url);
 }

@@ -7,6 +7,7 @@
 #include "engine/gui/GUI.h"
 #include "engine/io/Resources.h"
 #include "promotion/BannerController.h"
+#include "sdk/AdNetworkInternal.h"
 #include "tests/promotion/PromoFixture.h"
 #include "tests/support/Pointer.h"
 
@@ -125,6 +126,17 @@ TEST(BannerControllerTest, HiddenStaysHiddenNewBannersFollowAndATapOpensTheLinkO
     test::Tap(p.w.world, inside);
     p.w.world.Step(2);
     EXPECT_EQ(Device::openedUrls(), std::vector<std::string>{"https://own.example/b"});
+
+    // Under a full-screen ad the strip is neither drawn nor tapped; it comes back with the game.
+    GameObject* ad = sdk::internal::ShowFullScreen({"Test ad", "interstitial", false, {}, {}});
+    p.w.world.Step();
+    EXPECT_EQ(Drawn(), 0);
+    test::Tap(p.w.world, inside);
+    p.w.world.Step(2);
+    EXPECT_EQ(Device::openedUrls().size(), 1u);
+    GameObject::Destroy(ad);
+    p.w.world.Step();
+    EXPECT_EQ(Drawn(), 1);
 
     const size_t subscribed = MoreGamesController::OnLoadBanner.count();
     GameObject::Destroy(strip->gameObject());
