@@ -49,6 +49,9 @@ public:
     // Starts a just-made overlay that way.
     static void IniFromPromotion(engine::GameObject& overlay);
 
+    // A full-screen card: over the GUI's banner strip too.
+    bool DrawsOverGUI() const override { return true; }
+
 protected:
     void Awake() override;
     void Start() override;

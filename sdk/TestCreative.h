@@ -21,6 +21,8 @@ public:
 
     bool closeOffered() const { return closeButton && closeButton->activeSelf(); }
     bool NeedsFrames() const override { return !closeOffered() || finishAt > 0; }
+    // Over everything the game draws, its GUI strips too, as a phone's ad is.
+    bool DrawsOverGUI() const override { return true; }
 
 protected:
     void Update() override;

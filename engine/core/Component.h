@@ -48,6 +48,10 @@ public:
     // While enabled, this component's object clips its children (and itself) to its rectangle:
     // nothing of them is drawn outside it, and no press outside it reaches them.
     virtual bool ClipsChildren() const { return false; }
+    // While enabled, this component's object is drawn, with everything under it, over the
+    // immediate-mode GUI (a full-screen card, which a phone shows over everything the game
+    // draws), and a press that lands on it reaches no GUI button.
+    virtual bool DrawsOverGUI() const { return false; }
 
     // The class name without its namespace, as the UI dump lists it ("ItemController").
     std::string TypeName() const;

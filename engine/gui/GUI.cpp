@@ -75,7 +75,13 @@ void GUI::Install() {
     s.observer = events.AddRawObserver([](EventSystem::RawKind kind, int id, Vector2 screen) {
         State& st = S();
         switch (kind) {
-            case EventSystem::RawKind::Down: st.pressed[id] = screen; break;
+            case EventSystem::RawKind::Down:
+                // A press on a card drawn over the GUI is the card's, not a button's under it.
+                if (EventSystem::Get().CoversGuiAt(screen))
+                    st.pressed.erase(id);
+                else
+                    st.pressed[id] = screen;
+                break;
             case EventSystem::RawKind::Move: break;
             case EventSystem::RawKind::Up: {
                 auto it = st.pressed.find(id);

@@ -26,20 +26,34 @@ bool HidesChildrenAt(const GameObject* o, Vector2 world) {
     return !t->rect().Contains(local.xy());
 }
 
-// Draw order: the object, then its children in sibling order; the last hit is the topmost.
+bool DrawnOverGui(const GameObject* o) {
+    for (auto& c : o->components())
+        if (c->enabled() && c->DrawsOverGUI()) return true;
+    return false;
+}
+
+// The topmost hit so far, and whether it lies under an object drawn over the GUI.
+struct Hit {
+    GameObject* object = nullptr;
+    bool overGui = false;
+};
+
+// Draw order: the object, then its children in sibling order; the last hit is the topmost,
+// except that what is drawn over the GUI is over everything else.
 // What a clipping object does not show cannot be hit: outside its rectangle none of its
 // descendants is looked at.
-void CollectHit(GameObject* o, Vector2 world, GameObject*& topmost) {
+void CollectHit(GameObject* o, Vector2 world, Hit& topmost, bool overGui) {
     if (!o->activeInHierarchy() || o->pendingDestroy()) return;
+    overGui = overGui || DrawnOverGui(o);
     for (auto& c : o->components()) {
         auto* target = dynamic_cast<const HitTarget*>(c.get());
         if (target && target->AcceptsHit(world)) {
-            topmost = o;
+            if (overGui || !topmost.overGui) topmost = {o, overGui};
             break;
         }
     }
     if (HidesChildrenAt(o, world)) return;
-    for (auto& child : o->children()) CollectHit(child.get(), world, topmost);
+    for (auto& child : o->children()) CollectHit(child.get(), world, topmost, overGui);
 }
 
 // Handles rather than pointers: a handler may add components (or destroy objects) while the
@@ -116,16 +130,22 @@ void EventSystem::Dispatch() {
     }
 }
 
-GameObject* EventSystem::RaycastTopmost(Vector2 screen) const {
+namespace {
+Hit RaycastAt(Vector2 screen) {
     const Vector2 world = Camera::main().ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
-    GameObject* topmost = nullptr;
+    Hit topmost;
     // The kept objects are drawn over the shown scene.
     for (Scene* scene : {World::Get().activeScene(), World::Get().keptScene()}) {
         if (!scene) continue;
-        for (auto& root : scene->roots()) CollectHit(root.get(), world, topmost);
+        for (auto& root : scene->roots()) CollectHit(root.get(), world, topmost, false);
     }
     return topmost;
 }
+}  // namespace
+
+GameObject* EventSystem::RaycastTopmost(Vector2 screen) const { return RaycastAt(screen).object; }
+
+bool EventSystem::CoversGuiAt(Vector2 screen) const { return RaycastAt(screen).overGui; }
 
 bool EventSystem::IsPointerDown(int pointerId) const {
     auto it = _pointers.find(pointerId);

@@ -36,8 +36,12 @@ public:
     void Dispatch();
     bool HasQueuedInput() const { return !_queue.empty(); }
 
-    // The topmost hittable object under a screen point, or null.
+    // The topmost hittable object under a screen point, or null. What is drawn over the
+    // immediate-mode GUI (Component::DrawsOverGUI) is over everything else.
     GameObject* RaycastTopmost(Vector2 screen) const;
+    // Whether the topmost hittable object there is drawn over the GUI: the GUI's buttons under
+    // it do not hear a press there.
+    bool CoversGuiAt(Vector2 screen) const;
     bool IsPointerDown(int pointerId) const;
     void Reset();
 

@@ -41,6 +41,8 @@ namespace {
 struct Walk {
     DrawList& list;
     TextMeasure& measure;
+    std::vector<DrawItem>& overGui;
+    std::vector<DrawItem>* out = &list.items;  // under the GUI, or, below an object drawn over it, over it
     int clip = 0;  // the clip in force: the canvas, or the innermost clipping view
 
     void Picture(const Image& image) {
@@ -57,7 +59,7 @@ struct Walk {
             item.quad = ScreenQuadOf(t, r);
             item.tint = image.color;
             item.alpha = alpha;
-            list.items.push_back(std::move(item));
+            out->push_back(std::move(item));
             ++list.images;
             return;
         }
@@ -78,7 +80,7 @@ struct Walk {
         item.alpha = alpha;
         item.texture = sprite->texture;
         item.picture = sprite->texture->version;
-        list.items.push_back(std::move(item));
+        out->push_back(std::move(item));
         ++list.images;
     }
 
@@ -109,7 +111,7 @@ struct Walk {
         item.alpha = alpha;
         item.text = m.key;
         item.textVersion = m.version;
-        list.items.push_back(std::move(item));
+        out->push_back(std::move(item));
         ++list.texts;
     }
 
@@ -131,9 +133,18 @@ struct Walk {
     void Tree(const GameObject& object) {
         if (!object.activeSelf()) return;
         const int outer = clip;
+        std::vector<DrawItem>* const outerOut = out;
+        for (auto& c : object.components())
+            if (c->enabled() && c->DrawsOverGUI()) {
+                out = &overGui;
+                break;
+            }
         for (auto& c : object.components())
             if (c->enabled() && c->ClipsChildren()) {
-                if (!ClipTo(object)) return;
+                if (!ClipTo(object)) {
+                    out = outerOut;
+                    return;
+                }
                 break;
             }
         for (auto& c : object.components()) {
@@ -145,19 +156,21 @@ struct Walk {
         }
         for (auto& child : object.children()) Tree(*child);
         clip = outer;
+        out = outerOut;
     }
 };
 
 }  // namespace
 
-void Build(DrawList& list, TextMeasure& measure, Color background) {
+void Build(DrawList& list, TextMeasure& measure, Color background, std::vector<DrawItem>& overGui) {
     list.Clear();
+    overGui.clear();
     list.width = Screen::width();
     list.height = Screen::height();
     list.background = background;
     // The whole screen is drawn on, beyond the canvas too: the scene decides what shows there.
     list.clips.push_back({0, 0, list.width, list.height});
-    Walk walk{list, measure};
+    Walk walk{list, measure, overGui};
     World& world = World::Get();
     for (Scene* scene : {world.activeScene(), world.keptScene()}) {
         if (!scene) continue;

@@ -5,7 +5,11 @@
 // lines the painter measures, and everything under an object that clips its children cut to
 // that object's rectangle. The 1920 x 1080 canvas is placed on the screen by the main camera; on
 // a screen of other proportions what the scene has beyond the canvas shows too, over the
-// background colour (there are no bars).
+// background colour (there are no bars). What lies under an object drawn over the GUI (see
+// Component::DrawsOverGUI) goes, in the same order and clips, into a list of its own that the
+// renderer appends after the immediate-mode GUI's commands.
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/ui/DrawList.h"
 
@@ -19,7 +23,7 @@ namespace SceneDraw {
 // How a Text widget's lines are drawn when laid out at the given screen scale.
 TextRunStyle RunStyleOf(const Text& text, float scale);
 
-void Build(DrawList& list, TextMeasure& measure, Color background);
+void Build(DrawList& list, TextMeasure& measure, Color background, std::vector<DrawItem>& overGui);
 
 // A rectangle of an object's own frame on the screen.
 ScreenQuad ScreenQuadOf(const Transform& t, const Rect& local);

@@ -451,3 +451,35 @@ TEST(SceneRendererTest, PaintingOnDemandPaintsOnlyWhenPixelsAreAskedFor) {
     const Uint8* p = static_cast<const Uint8*>(pixels->pixels) + 54 * pixels->pitch + 96 * 3;
     EXPECT_EQ((p[0] << 16) | (p[1] << 8) | p[2], static_cast<int>(kBlue));  // the last frame's list
 }
+
+namespace {
+struct OverGui : Component {
+    bool DrawsOverGUI() const override { return true; }
+};
+struct Clips : Component {
+    bool ClipsChildren() const override { return true; }
+};
+}  // namespace
+
+// A full-screen card is drawn over the GUI's strip and over objects later in the hierarchy, and
+// still within the clip of a view that holds it.
+TEST(SceneRendererTest, ACardDrawnOverTheGuiCoversItsStripWithinItsClip) {
+    Screen2D s(192, 108);  // one pixel is ten units
+    Box(nullptr, "Cover", {0, 0}, {4000, 4000}, {0, 0, 1, 1});
+    GameObject* view = GameObject::Create("View");
+    view->transform()->SetSize({1000, 1080});  // screen columns 46 to 146
+    view->AddComponent<Clips>();
+    Image* card = Box(view, "Card", {0, 0}, {1920, 1080}, {1, 0, 0, 1});
+    card->gameObject()->AddComponent<OverGui>();
+    Box(nullptr, "Later", {0, 0}, {200, 200}, {0, 1, 0, 1});
+    auto strip = Resources::LoadSprite("Textures/UI/panel");
+    ASSERT_TRUE(strip);
+    s.Frame();
+    GUI::DrawTexture({0, 0, 192, 20}, strip->texture);
+    s.target.renderer()->DrawGui();
+    EXPECT_EQ(s.At(96, 10), kRed) << "the card over the strip";
+    EXPECT_EQ(s.At(96, 54), kRed) << "the card over a later object";
+    const uint32_t beside = s.At(20, 10);
+    EXPECT_TRUE(beside != kRed && beside != kBlue) << std::hex << beside << ": the strip beside the card";
+    EXPECT_EQ(s.At(20, 54), kBlue) << "the card cut to its view";
+}

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/gui/GUI.h"
+#include "engine/ui/Image.h"
 #include "tests/support/Pointer.h"
 #include "tests/support/TestWorld.h"
 
@@ -82,4 +85,48 @@ TEST(GUITest, CommandsHoldTheLatestPassOnly) {
     EXPECT_TRUE(GUI::commands().empty());
     GUI::DrawTexture({0, 0, 10, 10}, nullptr);  // no texture: nothing to draw
     EXPECT_TRUE(GUI::commands().empty());
+}
+
+namespace {
+// The mark of a full-screen card: drawn over the GUI.
+struct OverGui : Component {
+    bool DrawsOverGUI() const override { return true; }
+};
+struct Pressed : Component {
+    int presses = 0;
+    void OnPointerDown(PointerEventData&) override { ++presses; }
+};
+// A hittable square over a screen rectangle.
+Pressed* Square(const char* name, Rect screen) {
+    GameObject* o = GameObject::Create(name);
+    const float units = 1 / Camera::main().scale();
+    o->transform()->SetSize({screen.width * units, screen.height * units});
+    const Vector2 centre = GuiScene::At(screen.x + screen.width / 2, screen.y + screen.height / 2);
+    o->transform()->SetPosition({centre.x, centre.y, 0});
+    o->AddComponent<Image>();
+    return o->AddComponent<Pressed>();
+}
+}  // namespace
+
+// A card drawn over the GUI takes the presses on it, before the GUI's buttons under it and before
+// objects later in the hierarchy; beside it, or once it is gone, the button clicks again.
+TEST(GUITest, APressOnACardDrawnOverTheGuiIsTheCardsAlone) {
+    GuiScene s;
+    Pressed* card = Square("Card", {0, 0, 100, 100});  // over the first button's left half
+    card->gameObject()->AddComponent<OverGui>();
+    Pressed* later = Square("Later", {0, 0, 100, 100});
+    s.world.Step();
+    Tap(s.world, GuiScene::At(50, 50));
+    s.world.Step(2);
+    EXPECT_EQ(card->presses, 1);
+    EXPECT_EQ(later->presses, 0);
+    EXPECT_EQ(s.panel->first + s.panel->second, 0);
+    Tap(s.world, GuiScene::At(150, 50));
+    s.world.Step(2);
+    EXPECT_EQ(s.panel->first, 1);
+    card->gameObject()->SetActive(false);
+    Tap(s.world, GuiScene::At(50, 50));
+    s.world.Step(2);
+    EXPECT_EQ(s.panel->first, 2);
+    EXPECT_EQ(later->presses, 1);
 }

@@ -83,7 +83,7 @@ void SceneRenderer::DrawScene() {
     _pictures.rasterised = 0;
     _texts.renders = 0;
     _texts.BeginFrame(_frame);
-    SceneDraw::Build(_list, _texts, backgroundColor);
+    SceneDraw::Build(_list, _texts, backgroundColor, _overGui);
     ChoosePictures(0);
     _sceneItems = _list.items.size();
     _painted = false;
@@ -97,6 +97,8 @@ void SceneRenderer::DrawGui() {
     // Called again outside a frame (tests), the GUI's part is made anew.
     if (_list.items.size() > _sceneItems) _list.items.resize(_sceneItems);
     GUI::AppendTo(_list, _texts);
+    // Full-screen cards and the like go over the GUI's strips and labels.
+    _list.items.insert(_list.items.end(), _overGui.begin(), _overGui.end());
     ChoosePictures(_sceneItems);
     _texts.EndLabels();
     _painted = false;

@@ -1,6 +1,7 @@
 #pragma once
 // SceneRenderer puts a frame on an SDL renderer. In the Draw phase the canvas builds its draw
-// list (SceneDraw), in GuiEnd the immediate-mode GUI appends its commands, and in Present the
+// list (SceneDraw), in GuiEnd the immediate-mode GUI appends its commands and then come the
+// scene's items drawn over the GUI (full-screen cards), and in Present the
 // painter paints the list and the target presents it, unless the list equals the last one
 // presented: then nothing is painted or presented. A renderer that paints only on demand (the
 // headless screen) builds and keeps the lists and paints the last one when its pixels are asked
@@ -97,6 +98,7 @@ private:
     bool _painted = false;  // the target shows _list
     bool _presentedPainted = false;  // the target shows _presented
     size_t _sceneItems = 0;
+    std::vector<DrawItem> _overGui;  // the scene's items drawn over the GUI, appended after it
     SurfacePtr _lastFrame;
     int64_t _frame = 0;
     int64_t _framesDrawn = 0, _framesUnchanged = 0;
