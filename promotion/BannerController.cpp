@@ -113,8 +113,8 @@ void BannerController::Awake() {
 void BannerController::Start() { Ads::AdsController::ShowBanner(); }
 
 void BannerController::OnGUI() {
-    // A full-screen ad covers the whole screen, this strip too: drawn over it (the GUI is drawn
-    // over the scene) it would show, and take taps, on top of the ad.
+    // A full-screen ad covers the whole screen, this strip too (it is drawn over the GUI): the
+    // strip is neither drawn nor offers its tap under it.
     if (!texture || !showBanner || sdk::AdNetwork::fullScreenShown()) return;
     engine::GUI::DrawTexture(rect, texture);
     if (engine::GUI::Button(rect)) MoreGames::OpenOutsideLink(url);
