@@ -382,14 +382,16 @@ std::optional<PictureSize> MeasureSvg(std::string_view svg, std::string* error) 
         }
         while (std::isspace(static_cast<unsigned char>(*p))) ++p;
         // Anything else the decoder takes for a box of no size, whatever width and height say.
-        if (!StartsNumber(*box) || n != 4 || *p != '\0' || !(v[2] > 0) || !(v[3] > 0))
-            return fail("the SVG root element has a viewBox that is not four numbers with a positive size");
+        // The decoder works in single floats: a size it would round to 0 or to infinity is none.
+        if (!StartsNumber(*box) || n != 4 || *p != '\0' || !(v[2] >= 1e-3) || !(v[3] >= 1e-3) || v[2] > 1e9 ||
+            v[3] > 1e9)
+            return fail("the SVG root element has a viewBox that is not four numbers with a usable size");
         viewWidth = v[2];
         viewHeight = v[3];
     }
     auto w = SvgAttribute(tag, "width") ? SvgLength(*SvgAttribute(tag, "width"), viewWidth) : viewWidth;
     auto h = SvgAttribute(tag, "height") ? SvgLength(*SvgAttribute(tag, "height"), viewHeight) : viewHeight;
-    if (!w || !h || !(*w > 0) || !(*h > 0))
+    if (!w || !h || !(*w >= 1e-3) || !(*h >= 1e-3))
         return fail("the SVG root element states no size in pixels, absolute units or a viewBox");
     if (*w > 1e6 || *h > 1e6) return fail("the SVG root element states a size above a million pixels");
     // The decoder rounds a fractional size up.

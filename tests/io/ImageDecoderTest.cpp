@@ -237,6 +237,8 @@ TEST(ImageDecoderTest, SvgFilesAreHeldToTheirCaps) {
         {"a height that does not start as a number", "<svg width=\"1\" height=\" 5\"></svg>", "states no size"},
         {"a viewBox of one number", "<svg viewBox=\"0\" width=\"2\" height=\"1\"></svg>", "viewBox"},
         {"a viewBox of no size", Svg("viewBox=\"0 0 0 5\" width=\"2\" height=\"1\""), "viewBox"},
+        {"a viewBox a float rounds to 0", Svg("viewBox=\"0 0 2 1e-50\""), "viewBox"},
+        {"a width a float rounds to 0", Svg("width=\"1e-50\" height=\"1\""), "states no size"},
         {"a hexadecimal height", "<svg width=\"2\" height=\"0X2\"></svg>", "states no size"},
         {"a quote in a name", Svg("width=\"2\" height=\"1\" v\"0\"h=\"1\""), "name=\"value\""},
         {"a bare attribute", Svg("x width=\"2\" height=\"1\""), "name=\"value\""},
