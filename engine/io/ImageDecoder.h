@@ -56,10 +56,11 @@ std::optional<PictureSize> ReadSize(std::string_view bytes, std::string* error);
 DecodedPicture Decode(std::string_view bytes);
 
 // An SVG's native size from the width, height and viewBox of its root element, after the size
-// and number caps; nullopt with the reason in *error. Refused besides: a document whose first
-// element is not <svg>, a root element with an attribute that is not name="value", a NUL byte
-// (the decoder loses memory over such documents at every draw), and a root element that states no
-// size in absolute units (or a viewBox), as only drawing it at full size would measure it.
+// and number caps; nullopt with the reason in *error. Refused besides, as the decoder would read
+// them with no size and lose memory at every draw: a document whose first element is not <svg>,
+// a second <svg>, a tag that is not a name and name="value" attributes, a NUL byte, a size or a
+// viewBox it cannot read; and a root element that states no size in absolute units (or a
+// viewBox), as only drawing it at full size would measure it.
 std::optional<PictureSize> MeasureSvg(std::string_view bytes, std::string* error);
 
 // The SVG drawn as large as fits in width x height keeping its aspect ratio, each side held to
