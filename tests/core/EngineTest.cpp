@@ -49,7 +49,9 @@ TEST(EngineTest, AStillScreenNeedsNoFrameUntilItsNextTimedRoutine) {
         if (c.in != std::optional<double>(0.0)) world.Step();  // whatever the set-up started has settled
         const std::optional<double> in = Engine::Get().NextFrameIn();
         ASSERT_EQ(in.has_value(), c.in.has_value()) << c.what << ": " << Engine::Get().FrameReason();
-        if (in) EXPECT_NEAR(*in, *c.in, 0.02) << c.what;
+        if (in) {
+            EXPECT_NEAR(*in, *c.in, 0.02) << c.what;
+        }
         EXPECT_EQ(Engine::Get().NeedsFrameNow(), c.in == std::optional<double>(0.0)) << c.what;
         Time::SetTimeScale(1);
     }

@@ -21,6 +21,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/UiDump.h"
 #include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/SdlPointers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/device/Log.h"
@@ -220,16 +221,7 @@ private:
     }
 
     // Canvas CSS pixels to drawing pixels.
-    Vector2 ToPixels(float x, float y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(_window, &ww, &wh);
-        return {x * Screen::width() / std::max(1, ww), y * Screen::height() / std::max(1, wh)};
-    }
 
-    static int FingerPointer(SDL_FingerID id) {
-        int p = static_cast<int>(id & 0x3fffffff);
-        return p == EventSystem::kMousePointer ? INT_MAX : p;
-    }
 
     void UpdateScreenSize() {
         int w = 0, h = 0;
@@ -243,7 +235,6 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
-        EventSystem& events = EventSystem::Get();
         switch (e.type) {
             case SDL_QUIT: break;  // the page stays; closing the tab ends everything
             case SDL_WINDOWEVENT:
@@ -264,33 +255,7 @@ private:
                     _keyQueued = true;
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                events.QueueDown(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                events.QueueMove(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                events.QueueUp(EventSystem::kMousePointer, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Normalised to the canvas; the canvas's pixels are the screen's.
-                Vector2 p{e.tfinger.x * Screen::width(), e.tfinger.y * Screen::height()};
-                int id = FingerPointer(e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN)
-                    events.QueueDown(id, p);
-                else if (e.type == SDL_FINGERMOTION)
-                    events.QueueMove(id, p);
-                else
-                    events.QueueUp(id, p);
-                break;
-            }
-            default: break;
+            default: QueuePointerEvent(e, _window); break;
         }
     }
 
