@@ -35,24 +35,6 @@ std::string NoisyPng(int side, uint32_t seed) {
     return out;
 }
 
-std::string Encode(const std::string& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
-        if (out.size() % 77 == 76) out += '\n';
-    }
-    if (i + 1 == bytes.size()) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        out += {a[v >> 18], a[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], '='};
-    }
-    return out;
-}
 
 const std::string& Answer() {
     static const std::string answer = [] {
@@ -60,7 +42,7 @@ const std::string& Answer() {
         const char* keys[][2] = {{"image", "actionUrl"}, {"imageSmall", "actionUrlSmall"}, {"imageInterstitial", "actionUrlInterstitial"}};
         uint32_t seed = 1;
         for (auto& k : keys) {
-            xml += std::string("<key>") + k[0] + "</key><string>" + Encode(NoisyPng(512, seed++)) + "</string>\n";
+            xml += std::string("<key>") + k[0] + "</key><string>" + engine::Base64::Encode(NoisyPng(512, seed++), 76) + "</string>\n";
             xml += std::string("<key>") + k[1] + "</key><string>https://own.example/" + k[0] + "</string>\n";
         }
         return xml + "<key>ImageInterstitialFrequency</key><integer>5</integer>\n</dict>\n</plist>\n";

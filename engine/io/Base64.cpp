@@ -1,5 +1,6 @@
 #include "engine/io/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -67,6 +68,32 @@ std::string Base64::Decode(std::string_view text) {
         }
     }
     if (inQuad != 0) Fail("an incomplete group", text.size());
+    return out;
+}
+
+std::string Base64::Encode(std::string_view bytes, size_t lineLength) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4 + (lineLength ? bytes.size() / lineLength + 1 : 0));
+    size_t inLine = 0;
+    auto put = [&](char c) {
+        if (lineLength && inLine == lineLength) {
+            out += '\n';
+            inLine = 0;
+        }
+        out += c;
+        ++inLine;
+    };
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t v = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16;
+        if (n > 1) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8;
+        if (n > 2) v |= static_cast<uint8_t>(bytes[i + 2]);
+        put(kAlphabet[v >> 18]);
+        put(kAlphabet[(v >> 12) & 63]);
+        put(n > 1 ? kAlphabet[(v >> 6) & 63] : '=');
+        put(n > 2 ? kAlphabet[v & 63] : '=');
+    }
     return out;
 }
 

@@ -17,6 +17,16 @@ TEST(Base64Test, DecodesTheStandardAlphabetWithPaddingAndLineBreaks) {
     EXPECT_EQ(Base64::Decode("+/8="), std::string("\xfb\xff", 2));
 }
 
+TEST(Base64Test, EncodesWhatItDecodesWrappingLinesWhenAsked) {
+    EXPECT_EQ(Base64::Encode("Man"), "TWFu");
+    EXPECT_EQ(Base64::Encode("Ma"), "TWE=");
+    EXPECT_EQ(Base64::Encode("M"), "TQ==");
+    EXPECT_EQ(Base64::Encode("ManMan", 4), "TWFu\nTWFu");
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    EXPECT_EQ(Base64::Decode(Base64::Encode(bytes, 76)), bytes);
+}
+
 TEST(Base64Test, RefusesAnythingElse) {
     for (const char* bad : {"TWF", "TWFuT", "TW=u", "T===", "=TWF", "TWE=TWFu", "TQ==TQ==", "-_8=", "TWF!", "TR==",
                             "TWF=", "TWFu\x01", "TWE= x"}) {

@@ -122,7 +122,7 @@ TEST(MoreGamesControllerTest, HostileAnswersEndTheLoadAtTheirStepAndKeepWhatCame
         {"the interval as text", Answer({{"ImageInterstitialFrequency", Str("5")}}), false},
         {"a picture as a number", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Int(3)}}), true},
         {"invalid Base64", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Str("iVBOR!w0K")}}), true},
-        {"bytes that are no picture", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Str(Base64("GIF89a...."))}}), true},
+        {"bytes that are no picture", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Str(engine::Base64::Encode("GIF89a...."))}}), true},
         {"a picture claiming 30000 x 30000", Answer({{"ImageInterstitialFrequency", Int(7)}, {"imageSmall", Pic(huge)}}), true},
         {"a link as a number", Answer({{"ImageInterstitialFrequency", Int(7)}, {"imageInterstitial", good}, {"actionUrlInterstitial", Int(1)}}), true},
     };

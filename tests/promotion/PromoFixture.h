@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
+#include "engine/io/Base64.h"
 #include "engine/net/WebClient.h"
 #include "menu/CalculatorController.h"
 #include "promotion/MoreGamesController.h"
@@ -38,28 +39,10 @@ inline std::string Picture(int w, int h, uint8_t r = 200, uint8_t g = 60, uint8_
     return out;
 }
 
-inline std::string Base64(const std::string& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
-    }
-    if (i + 1 == bytes.size()) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        out += {a[v >> 18], a[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], '='};
-    }
-    return out;
-}
-
 // Values as property-list XML.
 inline std::string Str(const std::string& s) { return "<string>" + s + "</string>"; }
 inline std::string Int(long long v) { return "<integer>" + std::to_string(v) + "</integer>"; }
-inline std::string Pic(const std::string& bytes) { return Str(Base64(bytes)); }
+inline std::string Pic(const std::string& bytes) { return Str(engine::Base64::Encode(bytes)); }
 
 // An answer whose root dictionary holds the keys in the order given.
 inline std::string Answer(const std::vector<std::pair<std::string, std::string>>& entries) {
