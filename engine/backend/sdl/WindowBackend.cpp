@@ -152,8 +152,6 @@ private:
         while (SDL_PollEvent(&e)) Handle(e);
     }
 
-
-
     void UpdateScreenSize() {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0) SDL_GetWindowSize(_window, &w, &h);

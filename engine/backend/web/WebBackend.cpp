@@ -220,9 +220,6 @@ private:
         while (SDL_PollEvent(&e)) Handle(e);
     }
 
-    // Canvas CSS pixels to drawing pixels.
-
-
     void UpdateScreenSize() {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0) SDL_GetWindowSize(_window, &w, &h);
