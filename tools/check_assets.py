@@ -11,6 +11,13 @@ Every .svg must:
 Item pictures (under Textures/Items) must also fit the 313 x 246 box that a
 resting item is fitted into.
 
+When the textures folder sits in an assets folder with Data/Packs.json and
+Localisation/, every pack of the pack list must also have its pictures (at
+least MIN_PICTURES), a background folder and a menu card, and every language
+file must hold the pack's caption (with a font size), a spoken name
+"Item<Pack>_<picture file stem>" for each of its pictures and the praises
+Praise1 .. Praise<PRAISES>.
+
 Usage: tools/check_assets.py [textures_dir]   (default: assets/Textures of
 this checkout). Prints "assets ok: N files" and exits 0, or prints one line
 per problem and exits 1.
@@ -25,6 +32,10 @@ SVG_NS = "http://www.w3.org/2000/svg"
 
 ITEM_MAX_WIDTH = 313
 ITEM_MAX_HEIGHT = 246
+
+LANGUAGES = ["English", "French", "German", "Portuguese", "Russian", "Spanish"]
+MIN_PICTURES = 8
+PRAISES = 10
 
 PAINT = {
     "id", "fill", "stroke", "stroke-width", "stroke-linejoin",
@@ -146,6 +157,90 @@ def check_file(path, is_item):
     return check_root(root, is_item) + check_elements(root)
 
 
+def svg_names(folder):
+    if not os.path.isdir(folder):
+        return []
+    return sorted(n for n in os.listdir(folder) if n.lower().endswith(".svg"))
+
+
+def load_json(path, problems):
+    import json
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError) as err:
+        problems.append("%s: cannot be read: %s" % (path, err))
+        return None
+
+
+def check_packs(assets):
+    """Problems with the pack list, the packs' folders and the language files."""
+    problems = []
+    textures = os.path.join(assets, "Textures")
+    packs_file = os.path.join(assets, "Data", "Packs.json")
+    data = load_json(packs_file, problems)
+    if data is None:
+        return problems, []
+    records = data.get("list") if isinstance(data, dict) else None
+    if not isinstance(records, list) or not records:
+        return problems + ["%s: no \"list\" of packs" % packs_file], []
+    packs = []
+    numbers = set()
+    for record in records:
+        name = record.get("PackName") if isinstance(record, dict) else None
+        number = record.get("PackNumber") if isinstance(record, dict) else None
+        if not isinstance(name, str) or not re.match(r"^[A-Za-z][A-Za-z0-9]*$", name) \
+                or not isinstance(number, int):
+            problems.append("%s: record %r needs a PackNumber and a PackName of letters and digits"
+                            % (packs_file, record))
+            continue
+        if name in (p for p, _ in packs):
+            problems.append("%s: pack %s is listed twice" % (packs_file, name))
+            continue
+        if number in numbers:
+            problems.append("%s: pack number %d is used twice" % (packs_file, number))
+        numbers.add(number)
+        items = os.path.join(textures, "Items", "Items" + name)
+        pictures = [n[:-4] for n in svg_names(items)]
+        if len(pictures) < MIN_PICTURES:
+            problems.append("%s: pack %s has %d pictures, at least %d wanted"
+                            % (items, name, len(pictures), MIN_PICTURES))
+        if not svg_names(os.path.join(textures, "Backgrounds", "Background" + name)):
+            problems.append("%s: pack %s has no background"
+                            % (os.path.join(textures, "Backgrounds", "Background" + name), name))
+        if not os.path.isfile(os.path.join(textures, "MenuButtons", name + ".svg")):
+            problems.append("%s: pack %s has no menu card"
+                            % (os.path.join(textures, "MenuButtons", name + ".svg"), name))
+        packs.append((name, pictures))
+
+    for language in LANGUAGES:
+        path = os.path.join(assets, "Localisation", language + ".json")
+        data = load_json(path, problems)
+        if data is None:
+            continue
+        texts = {}
+        for record in data.get("list", []) if isinstance(data, dict) else []:
+            key = record.get("Variable") if isinstance(record, dict) else None
+            if key in texts:
+                problems.append("%s: key %s is repeated" % (path, key))
+            texts[key] = record
+
+        def want(key, font):
+            record = texts.get(key)
+            if record is None or not str(record.get("Value", "")).strip():
+                problems.append("%s: no text for %s" % (path, key))
+            elif font and not (isinstance(record.get("Font"), int) and record["Font"] > 0):
+                problems.append("%s: %s has no font size" % (path, key))
+
+        for name, pictures in packs:
+            want("OpenMenuButton%sText" % name, True)
+            for stem in pictures:
+                want("Item%s_%s" % (name, stem), False)
+        for n in range(1, PRAISES + 1):
+            want("Praise%d" % n, False)
+    return problems, packs
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     textures = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "Textures")
@@ -166,10 +261,20 @@ def main(argv):
             failed += 1
             for problem in problems:
                 print("%s: %s" % (os.path.join(textures, rel), problem))
-    if failed:
-        print("assets FAILED: %d of %d files" % (failed, len(files)))
+    assets = os.path.dirname(textures)
+    packs = []
+    if os.path.isfile(os.path.join(assets, "Data", "Packs.json")):
+        pack_problems, packs = check_packs(assets)
+        for problem in pack_problems:
+            print(problem)
+    else:
+        pack_problems = []
+    if failed or pack_problems:
+        print("assets FAILED: %d of %d files, %d problems with packs and names"
+              % (failed, len(files), len(pack_problems)))
         return 1
-    print("assets ok: %d files" % len(files))
+    print("assets ok: %d files, %d packs, %d pictures"
+          % (len(files), len(packs), sum(len(p) for _, p in packs)))
     return 0
 
 
