@@ -16,7 +16,9 @@ Localisation/, every pack of the pack list must also have its pictures (at
 least MIN_PICTURES), a background folder and a menu card, and every language
 file must hold the pack's caption (with a font size), a spoken name
 "Item<Pack>_<picture file stem>" for each of its pictures and the praises
-Praise1 .. Praise<PRAISES>.
+Praise1 .. Praise<PRAISES>. Within a pack no two pictures may have
+silhouettes that overlap by more than SILHOUETTE_LIMIT once both are fitted
+into the item box (drawn with rsvg-convert).
 
 Usage: tools/check_assets.py [textures_dir]   (default: assets/Textures of
 this checkout). Prints "assets ok: N files" and exits 0, or prints one line
@@ -25,7 +27,10 @@ per problem and exits 1.
 
 import os
 import re
+import struct
+import subprocess
 import sys
+import zlib
 import xml.etree.ElementTree as ET
 
 SVG_NS = "http://www.w3.org/2000/svg"
@@ -241,6 +246,118 @@ def check_packs(assets):
     return problems, packs
 
 
+def png_alpha(data):
+    """Width, height and the alpha bytes of an 8-bit RGBA PNG (what rsvg-convert writes)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, width = 8, [], None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour != 6 or interlace:
+                raise ValueError("only 8-bit RGBA without interlace is read")
+        elif kind == b"IDAT":
+            idat.append(body)
+        pos += 12 + length
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(4, stride):
+                line[i] = (line[i] + line[i - 4]) & 255
+        elif kind == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif kind == 3:
+            for i in range(stride):
+                line[i] = (line[i] + ((line[i - 4] if i >= 4 else 0) + prev[i]) // 2) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - 4] if i >= 4 else 0
+                b = prev[i]
+                c = prev[i - 4] if i >= 4 else 0
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line[3::4])
+        prev = line
+    return width, height, rows
+
+
+# The silhouette a child compares: the picture's covered pixels, fitted into the item box with
+# its proportions kept (as a resting item and its stencil are), on a grid of this many cells.
+MASK_WIDTH = 78
+MASK_HEIGHT = 62
+# Two pictures of one pack whose fitted silhouettes overlap by more than this (intersection over
+# union) are too easy to mix up.
+SILHOUETTE_LIMIT = 0.80
+
+
+def silhouette(path):
+    """The picture's fitted mask as a set of (x, y) cells, or None when it cannot be drawn."""
+    try:
+        png = subprocess.run(["rsvg-convert", "-z", "0.5", path], capture_output=True,
+                             check=True).stdout
+        width, height, alpha = png_alpha(png)
+    except (OSError, subprocess.CalledProcessError, ValueError):
+        return None
+    cover = [[a >= 128 for a in row] for row in alpha]
+    ys = [y for y in range(height) if any(cover[y])]
+    xs = [x for x in range(width) if any(cover[y][x] for y in ys)]
+    if not xs:
+        return set()
+    left, top = xs[0], ys[0]
+    w, h = xs[-1] - left + 1, ys[-1] - top + 1
+    scale = min(MASK_WIDTH / w, MASK_HEIGHT / h)
+    gw, gh = max(1, round(w * scale)), max(1, round(h * scale))
+    ox, oy = (MASK_WIDTH - gw) // 2, (MASK_HEIGHT - gh) // 2
+    cells = set()
+    for gy in range(gh):
+        sy = top + min(h - 1, int((gy + 0.5) / scale))
+        for gx in range(gw):
+            if cover[sy][left + min(w - 1, int((gx + 0.5) / scale))]:
+                cells.add((ox + gx, oy + gy))
+    return cells
+
+
+def overlap(a, b):
+    union = len(a | b)
+    return len(a & b) / union if union else 1.0
+
+
+def check_silhouettes(textures, packs, report):
+    """Problems for pairs of one pack whose silhouettes are too alike; report(pack, pair, value)
+    hears each pack's closest pair."""
+    problems = []
+    for name, pictures in packs:
+        folder = os.path.join(textures, "Items", "Items" + name)
+        masks = {}
+        for stem in pictures:
+            mask = silhouette(os.path.join(folder, stem + ".svg"))
+            if mask is None:
+                problems.append("%s: cannot be drawn to measure its silhouette (rsvg-convert)"
+                                % os.path.join(folder, stem + ".svg"))
+            else:
+                masks[stem] = mask
+        worst = None
+        stems = sorted(masks)
+        for i, a in enumerate(stems):
+            for b in stems[i + 1:]:
+                value = overlap(masks[a], masks[b])
+                if worst is None or value > worst[1]:
+                    worst = ((a, b), value)
+                if value > SILHOUETTE_LIMIT:
+                    problems.append("%s: the silhouettes of %s and %s overlap %.2f, above %.2f"
+                                    % (folder, a, b, value, SILHOUETTE_LIMIT))
+        if worst:
+            report(name, worst[0], worst[1])
+    return problems
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     textures = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "Textures")
@@ -265,6 +382,12 @@ def main(argv):
     packs = []
     if os.path.isfile(os.path.join(assets, "Data", "Packs.json")):
         pack_problems, packs = check_packs(assets)
+        closest = []
+        pack_problems += check_silhouettes(textures, packs,
+                                           lambda name, pair, value: closest.append(
+                                               "%s %s/%s %.2f" % (name, pair[0], pair[1], value)))
+        if closest:
+            print("closest silhouettes (limit %.2f): %s" % (SILHOUETTE_LIMIT, ", ".join(closest)))
         for problem in pack_problems:
             print(problem)
     else:
