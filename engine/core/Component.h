@@ -4,11 +4,13 @@
 //   Awake (once, when its object is first active; after the scene builder or template recipe
 //   that made it has finished setting fields), OnEnable, Start (before its first Update),
 //   FixedUpdate, Update, LateUpdate, OnGUI, OnDisable, OnDestroy,
-// and the pointer and trigger handlers. A step is called only if the component overrides it:
-// the base versions note that they were reached and the engine stops calling them.
+// and the pointer and trigger handlers. A per-frame step or handler is called only if the
+// component's class overrides it, which is read from the class when the component is added
+// (see StepsOf), so an override that also calls the base version stays called.
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -56,7 +58,7 @@ public:
     // The class name without its namespace, as the UI dump lists it ("ItemController").
     std::string TypeName() const;
 
-    // Step flags, one bit per overridable step.
+    // Step flags, one bit per overridable per-frame step or handler.
     enum Step : uint32_t {
         kUpdate = 1u << 0,
         kFixedUpdate = 1u << 1,
@@ -75,24 +77,24 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() { _steps &= ~kUpdate; }
-    virtual void FixedUpdate() { _steps &= ~kFixedUpdate; }
-    virtual void LateUpdate() { _steps &= ~kLateUpdate; }
-    virtual void OnGUI() { _steps &= ~kOnGUI; }
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnPointerDown(PointerEventData&) { _steps &= ~kPointerDown; }
-    virtual void OnDrag(PointerEventData&) { _steps &= ~kDrag; }
-    virtual void OnPointerUp(PointerEventData&) { _steps &= ~kPointerUp; }
-    virtual void OnPointerEnter(PointerEventData&) { _steps &= ~kPointerEnter; }
-    virtual void OnPointerExit(PointerEventData&) { _steps &= ~kPointerExit; }
-    virtual void OnTriggerExit2D(Collider2D&) { _steps &= ~kTriggerExit; }
+    virtual void OnPointerDown(PointerEventData&) {}
+    virtual void OnDrag(PointerEventData&) {}
+    virtual void OnPointerUp(PointerEventData&) {}
+    virtual void OnPointerEnter(PointerEventData&) {}
+    virtual void OnPointerExit(PointerEventData&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
 
 private:
     friend class GameObject;
     friend struct Lifecycle;
     GameObject* _gameObject = nullptr;
-    uint32_t _steps = ~0u;
+    uint32_t _steps = 0;  // set from the class by GameObject::AddComponent
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
@@ -115,7 +117,7 @@ struct Lifecycle {
     static void Destroy(Component& c);
     static bool awoken(const Component& c) { return c._awoken; }
     static bool started(const Component& c) { return c._started; }
-    // Each returns false when the component turned out not to handle the event.
+    // Each returns false when the component's class has no such handler.
     static bool PointerDown(Component& c, PointerEventData& e) { return Call(c, Component::kPointerDown, "OnPointerDown", [&] { c.OnPointerDown(e); }); }
     static bool Drag(Component& c, PointerEventData& e) { return Call(c, Component::kDrag, "OnDrag", [&] { c.OnDrag(e); }); }
     static bool PointerUp(Component& c, PointerEventData& e) { return Call(c, Component::kPointerUp, "OnPointerUp", [&] { c.OnPointerUp(e); }); }
@@ -141,7 +143,31 @@ private:
     static bool Call(Component& c, uint32_t step, const char* name, F&& f) {
         if (!(c._steps & step)) return false;
         Guard(c, name, std::forward<F>(f));
-        return (c._steps & step) != 0;
+        return true;
+    }
+};
+
+// The steps a component class overrides, read from its type: a step counts when the class (or a
+// base between it and Component) declares its own version, whatever that version calls. The
+// probe derives from T to see its protected steps; a step declared private cannot be seen and
+// fails to compile here (declare steps protected, as Component does).
+template <class T>
+struct StepsOf : T {
+    template <class Member, class Base>
+    static constexpr uint32_t If(Member, Base, Component::Step step) {
+        return std::is_same_v<Member, Base> ? 0u : static_cast<uint32_t>(step);
+    }
+    static constexpr uint32_t value() {
+        using V = void (Component::*)();
+        using P = void (Component::*)(PointerEventData&);
+        using C = void (Component::*)(Collider2D&);
+        return If(&StepsOf::Update, V{}, Component::kUpdate) | If(&StepsOf::FixedUpdate, V{}, Component::kFixedUpdate) |
+               If(&StepsOf::LateUpdate, V{}, Component::kLateUpdate) | If(&StepsOf::OnGUI, V{}, Component::kOnGUI) |
+               If(&StepsOf::OnPointerDown, P{}, Component::kPointerDown) | If(&StepsOf::OnDrag, P{}, Component::kDrag) |
+               If(&StepsOf::OnPointerUp, P{}, Component::kPointerUp) |
+               If(&StepsOf::OnPointerEnter, P{}, Component::kPointerEnter) |
+               If(&StepsOf::OnPointerExit, P{}, Component::kPointerExit) |
+               If(&StepsOf::OnTriggerExit2D, C{}, Component::kTriggerExit);
     }
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 GameObject::GameObject(std::string name) : _name(std::move(name)) {
     auto t = std::make_unique<Transform>();
     _transform = t.get();
-    Attach(std::move(t));
+    Attach(std::move(t), StepsOf<Transform>::value());
 }
 
 GameObject::~GameObject() {
@@ -47,9 +47,10 @@ Scene* GameObject::scene() const {
     return o->_scene;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint32_t steps) {
     Component* c = component.get();
     c->_gameObject = this;
+    c->_steps = steps;
     _components.push_back(std::move(component));
     World& w = World::Get();
     w.Register(c);

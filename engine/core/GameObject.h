@@ -5,6 +5,7 @@
 //
 // Destroy() only marks: the object (and its children) go at the end of the frame, OnDestroy
 // first, and from then on every handle to them reads empty.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,8 @@ namespace engine {
 
 class Component;
 class Transform;
+template <class T>
+struct StepsOf;
 class Scene;
 
 class GameObject : public Object {
@@ -43,7 +46,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), StepsOf<T>::value());
         return raw;
     }
     template <class T>
@@ -83,7 +86,8 @@ private:
     friend class SceneManager;
     friend class World;
     explicit GameObject(std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    // steps: the per-frame steps and handlers the component's class overrides (StepsOf).
+    void Attach(std::unique_ptr<Component> component, uint32_t steps);
     void UpdateActiveInHierarchy(bool parentActive);
     std::unique_ptr<GameObject> DetachFromOwner();
 

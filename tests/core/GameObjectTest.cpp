@@ -196,3 +196,34 @@ TEST_F(GameObjectTest, AnEmptyHandleDereferencedThrowsNamingItsTypeAndTheFrameGo
     EXPECT_NE(world.logs().back().stackTrace.find("Update on Leaner"), std::string::npos) << world.logs().back().stackTrace;
     EXPECT_EQ(Probe::updates, 2);
 }
+
+namespace {
+// Each step does its work and then calls the base version, as a component extending a base
+// class's step would.
+struct CallsBase : Component {
+    int updates = 0, fixedUpdates = 0, lateUpdates = 0, guis = 0;
+    void Update() override { ++updates; Component::Update(); }
+    void FixedUpdate() override { ++fixedUpdates; Component::FixedUpdate(); }
+    void LateUpdate() override { ++lateUpdates; Component::LateUpdate(); }
+    void OnGUI() override { ++guis; Component::OnGUI(); }
+};
+struct InheritsSteps : CallsBase {};  // overrides nothing itself: its base class's steps are its own
+}  // namespace
+
+TEST_F(GameObjectTest, AStepThatCallsItsBaseVersionIsCalledEveryFrame) {
+    GameObject* o = GameObject::Create("Steps");
+    CallsBase* own = o->AddComponent<CallsBase>();
+    CallsBase* inherited = o->AddComponent<InheritsSteps>();
+    // Known from the class as soon as the component is added, before any frame ran a step.
+    Probe* probe = o->AddComponent<Probe>();
+    EXPECT_TRUE(probe->Overrides(Component::kUpdate));
+    EXPECT_FALSE(probe->Overrides(Component::kLateUpdate));
+    EXPECT_FALSE(o->transform()->Overrides(Component::kUpdate));
+    world.Step(60);
+    for (CallsBase* c : {own, inherited}) {
+        EXPECT_EQ(c->updates, 60);
+        EXPECT_EQ(c->lateUpdates, 60);
+        EXPECT_EQ(c->guis, 60);
+        EXPECT_GE(c->fixedUpdates, 45);  // a second of fixed steps
+    }
+}
