@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
@@ -8,6 +10,8 @@
 #include "engine/io/Resources.h"
 #include "scenes/GameScene.h"
 #include "app/GlobalController.h"
+#include "app/JsonHelper.h"
+#include "menu/MenuButtonParams.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu/MainMenuController.h"
@@ -25,13 +29,18 @@ MenuScrollController& Carousel() {
 }
 
 // A carousel with a given number of cells, for the stepping rules: the menu's own view with
-// extra empty cells appended before it starts.
-MenuScrollController& CarouselWithCells(test::GameWorld& w, int extraCells) {
+// empty cells appended before it starts.
+MenuScrollController& CarouselWithCells(test::GameWorld& w, int cells) {
     w.Launch();
-    w.world.RegisterScene(8, "Cells", [extraCells](Scene& s) {
+    w.world.RegisterScene(8, "Cells", [cells](Scene& s) {
         scenes::BuildMenuScene(s);
-        Transform* content = GameObject::FindWithTag("PackCarousel")->GetComponent<MenuScrollController>()->contentTransform.Get();
-        for (int i = 0; i < extraCells; ++i) {
+        MenuScrollController* carousel = GameObject::FindWithTag("PackCarousel")->GetComponent<MenuScrollController>();
+        Transform* content = carousel->contentTransform.Get();
+        // The packs' buttons come when the view starts.
+        const int packs = static_cast<int>(JsonHelper::getJsonList<MenuButtonParams>(
+                                               Resources::LoadText(carousel->gamesButtonsParamsPath)->text)
+                                               .size());
+        for (int i = packs + content->childCount(); i < cells; ++i) {
             GameObject* cell = GameObject::Create("Extra" + std::to_string(i), content);
             cell->transform()->SetSize({460, 460});
         }
@@ -40,49 +49,66 @@ MenuScrollController& CarouselWithCells(test::GameWorld& w, int extraCells) {
     w.world.Step();
     return Carousel();
 }
+
+// A cell count past every pack whose step is a power of two, so that cell positions and the
+// halves between them are exact in floating point: 2^k + 1 cells.
+int ExactCells() {
+    const size_t packs = JsonHelper::getJsonList<MenuButtonParams>(Resources::LoadText("Data/Packs")->text).size();
+    int cells = 3;
+    while (static_cast<size_t>(cells) < packs) cells = 2 * cells - 1;
+    return cells;
+}
 }  // namespace
 
+// The pack list file holds its records out of order (Vehicles, numbered 3, comes first).
 TEST(MenuScrollControllerTest, ButtonsComeInPackNumberOrderWithTheirPicturesAndCaptions) {
     test::GameWorld w;
     w.EnterMenu();
     MenuScrollController& c = Carousel();
+    auto listed = JsonHelper::getJsonList<MenuButtonParams>(Resources::LoadText("Data/Packs")->text);
+    ASSERT_GE(listed.size(), 3u);
+    ASSERT_NE(listed.front().PackNumber, 1) << "the file lists a later pack first";
     Transform* content = c.contentTransform.Get();
-    ASSERT_EQ(content->childCount(), 3);
-    const char* names[] = {"Animals", "Fruits", "Vehicles"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(content->childCount(), static_cast<int>(listed.size()));
+    for (int i = 0; i < content->childCount(); ++i) {
         auto* button = content->GetChild(i)->GetComponent<MenuButtonController>();
-        EXPECT_EQ(button->packName(), names[i]);
-        EXPECT_EQ(button->packNumber(), i + 1);
-        EXPECT_EQ(button->GetComponent<Image>()->sprite->name, std::string("Textures/MenuButtons/") + names[i]);
-        EXPECT_EQ(button->PackButtonText->text, GlobalController::current->GetText(std::string("OpenMenuButton") + names[i] + "Text"));
+        EXPECT_EQ(button->packNumber(), i + 1) << "pack numbers run 1, 2, 3, ... along the row";
+        auto record = std::find_if(listed.begin(), listed.end(), [&](const MenuButtonParams& p) { return p.PackNumber == i + 1; });
+        ASSERT_NE(record, listed.end());
+        EXPECT_EQ(button->packName(), record->PackName);
+        EXPECT_EQ(button->GetComponent<Image>()->sprite->name, "Textures/MenuButtons/" + record->PackName);
+        EXPECT_EQ(button->PackButtonText->text, GlobalController::current->GetText("OpenMenuButton" + record->PackName + "Text"));
     }
-    EXPECT_EQ(c.stepsNumb(), 2);
-    EXPECT_FLOAT_EQ(c.normalizePosition(), 0.5f);
+    EXPECT_EQ(c.stepsNumb(), content->childCount() - 1);
+    EXPECT_FLOAT_EQ(c.normalizePosition(), 1.0f / static_cast<float>(content->childCount() - 1));
 }
 
 TEST(MenuScrollControllerTest, ScrollRoundsHalfToEvenClampsAndAlwaysClicks) {
+    const int cells = ExactCells();
+    const float last = static_cast<float>(cells - 1);
     struct Case {
-        int extra;  // cells beyond the three packs
-        float from;
+        float from;  // in cells
         int offset;
-        float to;
+        float to;    // in cells
     };
     const Case cases[] = {
-        {1, 0.0f, 1, 1.0f / 3},   // four cells: one step is a third
-        {1, 1.0f, 1, 1.0f},       // at the end: stays, still clicks
-        {0, 0.25f, 0, 0.0f},      // three cells: the half goes to the even cell 0
-        {0, 0.75f, 0, 1.0f},      // ... and to the even cell 2
-        {0, 0.5f, -5, 0.0f},      // never below the first cell
-        {0, 0.5f, 5, 1.0f},
+        {0, 1, 1},
+        {last, 1, last},       // at the end: stays, still clicks
+        {0.5f, 0, 0},          // the half goes to the even cell 0
+        {1.5f, 0, 2},          // ... and to the even cell 2
+        {1, -5, 0},            // never below the first cell
+        {last - 1, 5, last},
     };
     for (const Case& c : cases) {
         test::GameWorld w;
-        MenuScrollController& s = CarouselWithCells(w, c.extra);
-        s.menuScrollRect->SetHorizontalNormalizedPosition(c.from);
+        MenuScrollController& s = CarouselWithCells(w, cells);
+        ASSERT_EQ(s.stepsNumb(), cells - 1);
+        const float step = s.normalizePosition();
+        s.menuScrollRect->SetHorizontalNormalizedPosition(c.from * step);
         int clicks = Clicks();
         s.Scroll(c.offset);
         w.world.StepSeconds(s.glideTime);
-        EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), c.to, 1e-5) << c.from << " " << c.offset;
+        EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), c.to * step, 1e-5) << c.from << " " << c.offset;
         EXPECT_EQ(Clicks(), clicks + 1);
     }
 }
@@ -129,7 +155,7 @@ TEST(MenuScrollControllerTest, TheArrowsStepTheViewAndATapStartsThatButtonsPack)
     ASSERT_TRUE(s.RightArrowButton->activeSelf());
     test::Tap(w.world, s.RightArrowButton->transform()->position().xy(), 2);
     w.world.StepSeconds(s.glideTime);
-    EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), 0.5f, 1e-4);
+    EXPECT_NEAR(s.menuScrollRect->horizontalNormalizedPosition(), s.normalizePosition(), 1e-4);
     EXPECT_TRUE(s.LeftArrowButton->activeSelf()) << "the view's change shows the left arrow";
     Transform* fruits = s.contentTransform->GetChild(1);
     test::Tap(w.world, fruits->position().xy(), 2);
@@ -142,18 +168,19 @@ TEST(MenuScrollControllerTest, TheArrowsStepTheViewAndATapStartsThatButtonsPack)
 // its end; a second tap during the glide goes one cell further.
 TEST(MenuScrollControllerTest, AStepGlidesToItsCellAndQuickStepsAddUp) {
     test::GameWorld w;
-    MenuScrollController& s = CarouselWithCells(w, 2);  // five cells, a step of 0.25
+    MenuScrollController& s = CarouselWithCells(w, ExactCells());
+    const float step = s.normalizePosition();
     s.menuScrollRect->SetHorizontalNormalizedPosition(0);
     s.Scroll(1);
     w.world.Step(6);
     const float midway = s.menuScrollRect->horizontalNormalizedPosition();
-    EXPECT_GT(midway, 0.02f);
-    EXPECT_LT(midway, 0.25f);
+    EXPECT_GT(midway, 0.08f * step);
+    EXPECT_LT(midway, step);
     s.Scroll(1);
     w.world.StepSeconds(s.glideTime - 1.0 / 60);
-    EXPECT_LT(s.menuScrollRect->horizontalNormalizedPosition(), 0.5f);
+    EXPECT_LT(s.menuScrollRect->horizontalNormalizedPosition(), 2 * step);
     w.world.Step();
-    EXPECT_FLOAT_EQ(s.menuScrollRect->horizontalNormalizedPosition(), 0.5f);
+    EXPECT_FLOAT_EQ(s.menuScrollRect->horizontalNormalizedPosition(), 2 * step);
     EXPECT_FALSE(s.gliding());
 }
 
