@@ -42,15 +42,19 @@ endif()
 
 # Build settings the game reads.
 
-# The backends (window and headless), the runner and its command line. Three folders, one library.
+# The backends, the runner and its command line, one library: the SDL pieces (sdl/), the headless
+# screen (headless/) and the platform's screen, picked here: the desktop window (window/) or, in
+# the browser build, the page's canvas (web/). Each defines MakePlatformBackend.
+if(EMSCRIPTEN)
+  set(_platform_backend web)
+else()
+  set(_platform_backend window)
+endif()
 file(GLOB _backend CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/engine/backend/*.cpp
   ${CMAKE_SOURCE_DIR}/engine/backend/sdl/*.cpp
-  ${CMAKE_SOURCE_DIR}/engine/backend/headless/*.cpp)
-if(EMSCRIPTEN)
-  file(GLOB _backend_web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
-  list(APPEND _backend ${_backend_web})
-endif()
+  ${CMAKE_SOURCE_DIR}/engine/backend/headless/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/backend/${_platform_backend}/*.cpp)
 add_library(engine_backend STATIC ${_backend})
 target_include_directories(engine_backend PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(engine_backend PRIVATE ${SM_WARNINGS})

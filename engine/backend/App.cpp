@@ -1,23 +1,21 @@
 #include "engine/backend/App.h"
 
-#include <SDL.h>
-
 #include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/UiDump.h"
-#include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -58,7 +56,7 @@ int Fail(const std::string& program, const std::string& message, int code) {
 
 // The run's figures as one JSON object: frames run, drawn and left unchanged, CPU time and peak
 // resident memory of the process.
-bool WriteStats(const std::string& path, int64_t frames, SceneRenderer* renderer,
+bool WriteStats(const std::string& path, int64_t frames, const FrameOutput* output,
                 std::chrono::steady_clock::time_point started) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -66,8 +64,8 @@ bool WriteStats(const std::string& path, int64_t frames, SceneRenderer* renderer
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     nlohmann::json j = {
         {"frames", frames},
-        {"framesDrawn", renderer ? renderer->framesDrawn() : 0},
-        {"framesUnchanged", renderer ? renderer->framesUnchanged() : 0},
+        {"framesDrawn", output ? output->framesDrawn() : 0},
+        {"framesUnchanged", output ? output->framesUnchanged() : 0},
         {"cpuSeconds", cpu},
         {"wallSeconds", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()},
         {"peakRssKiB", static_cast<int64_t>(usage.ru_maxrss)},
@@ -87,101 +85,102 @@ std::string ProgramName(int argc, const char* const* argv) {
     return std::filesystem::path(argv[0]).filename().string();
 }
 
-void Shutdown(Backend& backend, int dumpHook) {
-    // Requests still running are told to stop; nobody waits for them.
-    WebClient::CancelAll();
-    if (dumpHook) Engine::Get().RemoveHook(dumpHook);
-    World::Get().Reset();
-    RoutineScheduler::Instance().Clear();
-    backend.Close();
-    Preferences::Close();
-}
+// One run, from its options to its exit code. It lives on the heap: where the platform calls the
+// frames (the browser), App::Run returns while the run goes on.
+struct RunState {
+    std::chrono::steady_clock::time_point started;
+    std::string program;
+    Options options;
+    std::unique_ptr<Backend> backend;
+    int dumpHook = 0;
+    int64_t frames = 0;
+};
 
-}  // namespace
+// Each step returns the exit code when the run ends there.
+using Ends = std::optional<int>;
 
-int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame) {
-    // Caught before anything else: a SIGUSR1 sent while the window opens must not end the run
-    // (its default action). Without --dump-ui the request is simply never served.
-    CatchDumpSignal();
-    const auto started = std::chrono::steady_clock::now();
-    const std::string program = ProgramName(argc, argv);
+// Parse: the options, or the answer to --help, --version and bad options.
+Ends Parse(int argc, const char* const* argv, RunState& run) {
+    run.program = ProgramName(argc, argv);
     ParsedOptions parsed = CommandLine::Parse(argc, argv);
-    if (!parsed.options) return Fail(program, parsed.error + " (see " + program + " --help)", 2);
-    const Options o = *parsed.options;
-    if (o.help) {
-        std::fputs(CommandLine::Usage(program).c_str(), stdout);
+    if (!parsed.options) return Fail(run.program, parsed.error + " (see " + run.program + " --help)", 2);
+    run.options = *parsed.options;
+    if (run.options.help) {
+        std::fputs(CommandLine::Usage(run.program).c_str(), stdout);
         return 0;
     }
-    if (o.version) {
+    if (run.options.version) {
         const ProgramIdentity& identity = Device::program();
         std::printf("%s %s\n", identity.name.c_str(), identity.version.empty() ? "(no version)" : identity.version.c_str());
         return 0;
     }
-    CommandLine::SetOptions(o);
+    CommandLine::SetOptions(run.options);
+    return std::nullopt;
+}
 
-    if (!Device::program().title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Device::program().title.c_str());
-    // The desktop matches the window to its menu entry (and so to its icon) by this class.
-    if (!Device::program().applicationId.empty()) {
-        setenv("SDL_VIDEO_X11_WMCLASS", Device::program().applicationId.c_str(), 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", Device::program().applicationId.c_str(), 0);
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Touches come as fingers; the mouse is not turned into a finger.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (o.headless) {
-        // Nothing here opens a display or a sound device; should anything ask, it gets the stubs.
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Device::SetRecordOpenedUrls(true);
-    }
-
+// Environment: what the engine needs before a screen: the random seed, the resources root, the
+// data folder with the preferences in it, the language and the screen's size.
+Ends PrepareEnvironment(const RunState& run) {
+    const Options& o = run.options;
+    // A run without a screen opens no link: it notes them.
+    if (o.headless) Device::SetRecordOpenedUrls(true);
     Random::Seed(o.seed ? *o.seed : std::random_device{}());
     if (!o.assets.empty()) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(o.assets, ec)) return Fail(program, "--assets: no folder " + o.assets, 2);
+        if (!std::filesystem::is_directory(o.assets, ec)) return Fail(run.program, "--assets: no folder " + o.assets, 2);
         Resources::SetRoot(o.assets);
     }
     if (!o.dataDir.empty()) DataFolder::SetPath(o.dataDir);
     Preferences::Open(DataFolder::Path());
     if (!o.lang.empty()) Device::SetLanguageOverride(o.lang);
     Screen::Set(o.width, o.height);
+    return std::nullopt;
+}
 
-#ifdef __EMSCRIPTEN__
-    std::unique_ptr<Backend> backend = o.headless ? MakeHeadlessBackend() : MakeWebBackend();
-#else
-    std::unique_ptr<Backend> backend = o.headless ? MakeHeadlessBackend() : MakeWindowBackend();
-#endif
+void Shutdown(RunState& run) {
+    // Requests still running are told to stop; nobody waits for them.
+    WebClient::CancelAll();
+    if (run.dumpHook) Engine::Get().RemoveHook(run.dumpHook);
+    run.dumpHook = 0;
+    World::Get().Reset();
+    RoutineScheduler::Instance().Clear();
+    run.backend->Close();
+    Preferences::Close();
+}
+
+// Open: the screen (the platform's, or the headless one), the engine's input, physics and GUI,
+// the dump on request, then the game with its scene 0, and the --seconds limit.
+Ends Open(RunState& run, const App::RegisterGame& registerGame) {
+    const Options& o = run.options;
+    run.backend = o.headless ? MakeHeadlessBackend() : MakePlatformBackend();
     std::string error;
-    if (!backend->Open(o, error)) {
-        backend->Close();
+    if (!run.backend->Open(o, error)) {
+        run.backend->Close();
         Preferences::Close();
-        return Fail(program, error, 1);
+        return Fail(run.program, error, 1);
     }
     EventSystem::Get().Install();
     Physics2D::Install();
     GUI::Install();
 
-    int dumpHook = 0;
     if (!o.dumpUi.empty()) {
         // The signal only asks; the file is written between frames, where the tree is whole.
-        dumpHook = Engine::Get().AddHook(FramePhase::EndOfFrame, [path = o.dumpUi] {
+        run.dumpHook = Engine::Get().AddHook(FramePhase::EndOfFrame, [path = o.dumpUi] {
             if (!g_dumpRequested) return;
             g_dumpRequested = 0;
             UiDump::Write(path);
         });
     }
 
-    auto shutdown = [&] { Shutdown(*backend, dumpHook); };
-
     try {
         if (registerGame) registerGame(o);
         if (!SceneManager::LoadImmediately(0)) {
-            shutdown();
-            return Fail(program, "the game has no scene 0 to start with", 1);
+            Shutdown(run);
+            return Fail(run.program, "the game has no scene 0 to start with", 1);
         }
     } catch (const std::exception& e) {
-        shutdown();
-        return Fail(program, std::string("start-up failed: ") + e.what(), 1);
+        Shutdown(run);
+        return Fail(run.program, std::string("start-up failed: ") + e.what(), 1);
     }
 
     // The --seconds limit is a timed wait like any other, so a sleeping window loop wakes for it.
@@ -190,47 +189,51 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
         (void)RoutineScheduler::Instance().Start({}, [](double seconds) -> Routine {
             co_await WaitForSecondsRealtime(static_cast<float>(seconds));
         }(*o.seconds - Time::unscaledTime()));
+    return std::nullopt;
+}
 
-    // The run's state is on the heap: where the platform calls the frames (the browser), this
-    // function returns while the run goes on.
-    struct RunState {
-        Options options;
-        std::unique_ptr<Backend> backend;
-        int dumpHook = 0;
-        int64_t frames = 0;
-    };
+// Loop: one frame; false when the run is over.
+bool Frame(RunState& run) {
+    const Options& o = run.options;
+    Backend& b = *run.backend;
+    b.BeginFrame();
+    if (b.closed()) return false;
+    Engine::Get().RunFrame();
+    ++run.frames;
+    if (Device::quitRequested()) return false;
+    if (o.frames && run.frames >= *o.frames) return false;
+    if (o.seconds && Time::unscaledTime() >= *o.seconds - 1e-9) return false;
+    b.EndFrame();
+    return true;
+}
+
+// Outputs: the --stats, --screenshot and --dump-ui files, then the shutdown; the exit code.
+int Finish(RunState& run) {
+    const Options& o = run.options;
+    FrameOutput* output = run.backend->output();
+    int code = Device::quitExitCode();
+    if (!o.stats.empty() && !WriteStats(o.stats, run.frames, output, run.started)) code = 1;
+    if (!o.screenshot.empty() && !(output && output->SavePng(o.screenshot))) code = 1;
+    if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
+    Shutdown(run);
+    return code;
+}
+
+}  // namespace
+
+int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame) {
+    // Caught before anything else: a SIGUSR1 sent while the window opens must not end the run
+    // (its default action). Without --dump-ui the request is simply never served.
+    CatchDumpSignal();
     auto run = std::make_shared<RunState>();
-    run->options = o;
-    run->backend = std::move(backend);
-    run->dumpHook = dumpHook;
-    // One frame; false when the run is over.
-    auto frame = [run]() -> bool {
-        const Options& o = run->options;
-        Backend& b = *run->backend;
-        b.BeginFrame();
-        if (b.closed()) return false;
-        Engine::Get().RunFrame();
-        ++run->frames;
-        if (Device::quitRequested()) return false;
-        if (o.frames && run->frames >= *o.frames) return false;
-        if (o.seconds && Time::unscaledTime() >= *o.seconds - 1e-9) return false;
-        b.EndFrame();
-        return true;
-    };
-    auto finish = [run, started]() -> int {
-        const Options& o = run->options;
-        Backend& b = *run->backend;
-        int code = Device::quitExitCode();
-        if (!o.stats.empty() && !WriteStats(o.stats, run->frames, b.renderer(), started)) code = 1;
-        if (!o.screenshot.empty() && !(b.renderer() && b.renderer()->SavePng(o.screenshot))) code = 1;
-        if (!o.dumpUi.empty() && !UiDump::Write(o.dumpUi)) code = 1;
-        Shutdown(b, run->dumpHook);
-        return code;
-    };
-    if (run->backend->DriveFrames(frame, [finish] { finish(); })) return 0;
-    while (frame()) {
+    run->started = std::chrono::steady_clock::now();
+    if (Ends code = Parse(argc, argv, *run)) return *code;
+    if (Ends code = PrepareEnvironment(*run)) return *code;
+    if (Ends code = Open(*run, registerGame)) return *code;
+    if (run->backend->DriveFrames([run] { return Frame(*run); }, [run] { Finish(*run); })) return 0;
+    while (Frame(*run)) {
     }
-    return finish();
+    return Finish(*run);
 }
 
 }  // namespace engine

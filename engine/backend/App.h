@@ -1,10 +1,11 @@
 #pragma once
-// App is the program's runner: it reads the options, sets the engine up (SDL hints, random seed,
-// resources root, data folder, preferences, language, screen), opens the window or the headless
-// screen, lets the game register its scenes and start-up hooks, loads scene 0 and runs frames
-// until the game quits, the window closes or the --frames / --seconds limit is reached. Then it
-// writes the --screenshot and --dump-ui files and returns the exit code: 0 after a normal run,
-// 2 for bad options, 1 for a start-up failure (each with a message on standard error).
+// App runs the program, in five steps: it parses the options (answering --help and --version),
+// prepares the environment (random seed, resources root, data folder, preferences, language,
+// screen), opens the platform's screen or the headless one and lets the game register its scenes
+// and start-up hooks and load scene 0, loops over frames until the game quits, the window closes
+// or the --frames / --seconds limit is reached, and then writes its outputs (--stats,
+// --screenshot, --dump-ui). It returns the exit code: 0 after a normal run, 2 for bad options, 1
+// for a start-up failure (each with a message on standard error).
 #include <functional>
 
 #include "engine/backend/CommandLine.h"

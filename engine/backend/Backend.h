@@ -1,16 +1,16 @@
 #pragma once
-// Backend is what the runner drives: a window with its events, sound and real clock, or the
-// headless screen with its manual clock. Open makes the screen and plugs the scene renderer into
-// the engine's phases; each frame is framed by BeginFrame and EndFrame.
+// Backend is what the runner drives: the platform's screen (a desktop window, or the browser
+// page's canvas) with its events, sound and real clock, or the headless screen with its manual
+// clock. Open makes the screen and plugs its drawing into the engine's phases; each frame is
+// framed by BeginFrame and EndFrame.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/backend/CommandLine.h"
+#include "engine/backend/FrameOutput.h"
 
 namespace engine {
-
-class SceneRenderer;
 
 class Backend {
 public:
@@ -24,7 +24,8 @@ public:
     virtual void EndFrame() = 0;
     // The window was closed.
     virtual bool closed() const = 0;
-    virtual SceneRenderer* renderer() = 0;
+    // The screen's frames; null before Open.
+    virtual FrameOutput* output() = 0;
     virtual void Close() = 0;
     // Where the platform calls the frames itself (the browser's animation frames), the backend
     // keeps the two functions and returns true at once: from then on frame() runs one frame and
@@ -38,8 +39,8 @@ public:
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
-std::unique_ptr<Backend> MakeWindowBackend();
-// The browser page's canvas (browser build only).
-std::unique_ptr<Backend> MakeWebBackend();
+// The platform's screen: a window on the desktop, the page's canvas in the browser. The build
+// picks which (each platform's backend is its own source file).
+std::unique_ptr<Backend> MakePlatformBackend();
 
 }  // namespace engine

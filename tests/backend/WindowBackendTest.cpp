@@ -52,7 +52,7 @@ void PushFinger(Uint32 type, SDL_FingerID finger, Vector2 world) {
 
 TEST(WindowBackendTest, TwoFingersDragTwoPicturesAtOnce) {
     test::TestWorld world;
-    auto backend = MakeWindowBackend();
+    auto backend = MakePlatformBackend();
     Options options;
     options.width = 960;
     options.height = 540;
@@ -106,7 +106,7 @@ struct Waiter : Component {
 
 TEST(WindowBackendTest, ARoutineWaitingOnAStillScreenResumesOnTimeWhileTheLoopSleeps) {
     test::TestWorld world;
-    auto backend = MakeWindowBackend();
+    auto backend = MakePlatformBackend();
     Options options;
     options.width = 320;
     options.height = 180;

@@ -2,6 +2,11 @@
 // clock is a manual one that each frame advances by exactly 1/60 s, so a run is the same every
 // time. The audio system is left closed: sounds play silently. Each frame's draw list is built,
 // but painted only when its pixels are asked for.
+//
+// What it borrows from SDL, for pixels only: SDL started with no subsystem and the settings a
+// window has (SetSdlHints: the same smooth picture scaling; SDL's stub video and sound drivers),
+// and, through SoftwareTarget, an SDL surface with SDL's software renderer under the scene
+// renderer that paints on it. No SDL window, event or timer is used.
 #include <SDL.h>
 
 #include <cmath>
@@ -9,6 +14,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/headless/SoftwareTarget.h"
+#include "engine/backend/sdl/SdlHints.h"
 #include "engine/core/Screen.h"
 #include "engine/device/EnUs.h"
 #include "engine/time/Time.h"
@@ -20,6 +26,7 @@ namespace {
 class HeadlessBackend : public Backend {
 public:
     bool Open(const Options& options, std::string& error) override {
+        SetSdlHints(SdlUse::Headless);
         // No subsystem is needed for a software surface.
         if (SDL_Init(0) != 0) {
             error = std::string("SDL did not start: ") + SDL_GetError();
@@ -43,7 +50,7 @@ public:
     void BeginFrame() override { _clock->Advance(1.0 / 60.0); }
     void EndFrame() override {}
     bool closed() const override { return false; }
-    SceneRenderer* renderer() override { return _target.renderer(); }
+    FrameOutput* output() override { return _target.renderer(); }
     void Close() override {
         SetLocalNowSource({});
         _target.Close();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/FrameOutput.h"
 #include "engine/backend/sdl/Fonts.h"
 #include "engine/backend/sdl/Painter.h"
 #include "engine/backend/sdl/PictureCache.h"
@@ -28,10 +29,10 @@ struct SDL_Surface;
 
 namespace engine {
 
-class SceneRenderer {
+class SceneRenderer : public FrameOutput {
 public:
     explicit SceneRenderer(SDL_Renderer* renderer);
-    ~SceneRenderer();
+    ~SceneRenderer() override;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -63,7 +64,7 @@ public:
     SurfacePtr ReadPixels();
     // The last frame kept by captureFrames, else the target now, written as PNG. False with an
     // error in the log on failure.
-    bool SavePng(const std::string& path);
+    bool SavePng(const std::string& path) override;
 
     Fonts& fonts() { return _texts.fonts(); }
     SDL_Renderer* sdl() const { return _renderer; }
@@ -75,8 +76,8 @@ public:
     const Stats& stats() const;
     // Frames whose list was painted (or, painting on demand, was new) and frames whose list
     // equalled the last one presented.
-    int64_t framesDrawn() const { return _framesDrawn; }
-    int64_t framesUnchanged() const { return _framesUnchanged; }
+    int64_t framesDrawn() const override { return _framesDrawn; }
+    int64_t framesUnchanged() const override { return _framesUnchanged; }
     // Forgets every cached texture (the target was replaced).
     void ClearCaches();
 

@@ -1,9 +1,8 @@
-// The browser backend: the page's canvas through SDL's emscripten video driver, the browser's
-// audio, and the real clock. The browser calls the frames (its animation frames); a frame that
-// would draw the same picture again is skipped, so a still screen costs next to nothing. The
-// canvas fills the page and follows its size and the device's pixel ratio, so pictures stay
-// sharp. Mouse and fingers arrive as SDL events (the mouse is pointer -1, each finger its own
-// id). Escape, and the browser's back button through the page, are the back key. The data folder
+// The browser backend: the page's canvas on the SDL canvas (SDL's emscripten video driver), the
+// browser's audio, and the real clock. The browser calls the frames (its animation frames); a
+// frame that would draw the same picture again is skipped, so a still screen costs next to
+// nothing. The canvas fills the page and follows its size and the device's pixel ratio, so
+// pictures stay sharp. The browser's back button, through the page, is the back key too. The data folder
 // lives on the browser's IndexedDB: after a frame in which a file in it changed, it is written
 // back, so settings outlive a reload. The page asks for the shown tree through sm_web_dump_ui.
 #include <SDL.h>
@@ -20,13 +19,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/UiDump.h"
-#include "engine/backend/sdl/SceneRenderer.h"
-#include "engine/backend/sdl/SdlPointers.h"
+#include "engine/backend/sdl/SdlCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
-#include "engine/device/Log.h"
-#include "engine/input/EventSystem.h"
-#include "engine/input/Input.h"
 #include "engine/io/DataFolder.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
@@ -47,37 +42,23 @@ class WebBackend : public Backend {
 public:
     bool Open(const Options& options, std::string& error) override {
         sm_web_link_helpers();
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            error = std::string("cannot start the video system: ") + SDL_GetError();
-            return false;
-        }
-        _sdl = true;
+        if (!_canvas.Start(error)) return false;
         double cssW = options.width, cssH = options.height;
         if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 ||
             cssH < 1) {
             cssW = options.width;
             cssH = options.height;
         }
-        _window = SDL_CreateWindow("Shadow Match", 0, 0, static_cast<int>(cssW), static_cast<int>(cssH),
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!_window) {
-            error = std::string("cannot open the canvas: ") + SDL_GetError();
-            return false;
-        }
-        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-        if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-        if (!_renderer) {
-            error = std::string("cannot draw into the canvas: ") + SDL_GetError();
-            return false;
-        }
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(_renderer, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
-        _scene = std::make_unique<SceneRenderer>(_renderer);
-        _scene->present = [this] { SDL_RenderPresent(_renderer); };
-        _scene->captureFrames = !options.screenshot.empty();
-        _scene->Install();
+        SdlCanvas::Spec spec;
+        spec.title = "Shadow Match";
+        spec.x = spec.y = 0;
+        spec.width = static_cast<int>(cssW);
+        spec.height = static_cast<int>(cssH);
+        spec.name = "canvas";
+        spec.captureFrames = !options.screenshot.empty();
         _dpiOption = options.dpi;
-        UpdateScreenSize();
+        _canvas.onResize = [this] { UpdateDpi(); };
+        if (!_canvas.Open(spec, error)) return false;
         Time::SetClock(std::make_shared<SystemClock>());
         // The browser lets the sound start at the first touch or click; until then it is muted.
         AudioSystem::Open();
@@ -88,7 +69,7 @@ public:
 
     void BeginFrame() override {
         Poll();
-        _keyQueued = false;
+        _canvas.ClearKeyQueued();
         _frameStart = SDL_GetPerformanceCounter();
     }
 
@@ -96,18 +77,12 @@ public:
     void EndFrame() override {}
 
     bool closed() const override { return _closed; }
-    SceneRenderer* renderer() override { return _scene.get(); }
+    FrameOutput* output() override { return _canvas.scene(); }
 
     void Close() override {
         if (g_active == this) g_active = nullptr;
         AudioSystem::Close();
-        _scene.reset();
-        if (_renderer) SDL_DestroyRenderer(_renderer);
-        _renderer = nullptr;
-        if (_window) SDL_DestroyWindow(_window);
-        _window = nullptr;
-        if (_sdl) SDL_Quit();
-        _sdl = false;
+        _canvas.Close();
     }
     ~WebBackend() override { Close(); }
 
@@ -120,16 +95,13 @@ public:
         return true;
     }
 
-    void QueueBack() {
-        Input::QueueKeyDown(KeyCode::Escape);
-        _keyQueued = true;
-    }
+    void QueueBack() { _canvas.QueueKey(KeyCode::Escape); }
 
     // The tree as --dump-ui writes it, with the screen rectangles in the page's CSS pixels.
     std::string DumpUi() const {
         nlohmann::json doc = UiDump::Build();
         int ww = 1, wh = 1;
-        SDL_GetWindowSize(_window, &ww, &wh);
+        SDL_GetWindowSize(_canvas.window(), &ww, &wh);
         const double sx = static_cast<double>(std::max(1, ww)) / std::max(1, Screen::width());
         const double sy = static_cast<double>(std::max(1, wh)) / std::max(1, Screen::height());
         if (doc.contains("objects") && doc["objects"].is_array()) {
@@ -172,7 +144,7 @@ private:
         }
         const Uint64 start = SDL_GetPerformanceCounter();
         const bool more = _frame();
-        _frameTimes[_frameCount++ % _frameTimes.size()] = SecondsSince(start) * 1000.0;
+        _frameTimes[_frameCount++ % _frameTimes.size()] = SdlCanvas::SecondsSince(start) * 1000.0;
         if (!more) {
             emscripten_cancel_main_loop();
             _finish();
@@ -182,17 +154,13 @@ private:
         SyncDataIfChanged();
     }
 
-    static double SecondsSince(Uint64 start) {
-        return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-    }
-
     // The engine's one rule: a frame now, at a timed routine's due time, or none until
     // something asks.
     bool CanSkip() const {
-        if (_keyQueued) return false;
+        if (_canvas.keyQueued()) return false;
         const std::optional<double> in = Engine::Get().NextFrameIn();
         if (!in) return true;
-        return *in > 0 && SecondsSince(_frameStart) < *in;
+        return *in > 0 && SdlCanvas::SecondsSince(_frameStart) < *in;
     }
 
     // Sizes and times of the files in the data folder: a change means something was written.
@@ -215,50 +183,17 @@ private:
         EM_ASM({ if (Module.syncData) Module.syncData(); });
     }
 
-    void Poll() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) Handle(e);
-    }
+    // The page stays when SDL says quit: closing the tab ends everything.
+    void Poll() { _canvas.Poll({}); }
 
-    void UpdateScreenSize() {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0) SDL_GetWindowSize(_window, &w, &h);
-        Screen::Set(w, h);
-        // A CSS pixel is 1/96 inch on a desktop and about 1/160 on a phone or tablet.
+    // A CSS pixel is 1/96 inch on a desktop and about 1/160 on a phone or tablet.
+    void UpdateDpi() {
         const double ratio = emscripten_get_device_pixel_ratio();
         const bool touch = sm_web_coarse_pointer() != 0;
         Screen::SetDpi(_dpiOption ? *_dpiOption : static_cast<float>((touch ? 160.0 : 96.0) * (ratio > 0 ? ratio : 1.0)));
-        Engine::Get().RequestFrame();
     }
 
-    void Handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_QUIT: break;  // the page stays; closing the tab ends everything
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                    UpdateScreenSize();
-                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-                    Engine::Get().RequestFrame();
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    QueueBack();
-                } else if (e.key.keysym.sym == SDLK_SPACE) {
-                    Input::QueueKeyDown(KeyCode::Space);
-                    _keyQueued = true;
-                } else if (e.key.keysym.sym == SDLK_RETURN) {
-                    Input::QueueKeyDown(KeyCode::Return);
-                    _keyQueued = true;
-                }
-                break;
-            default: QueuePointerEvent(e, _window); break;
-        }
-    }
-
-    SDL_Window* _window = nullptr;
-    SDL_Renderer* _renderer = nullptr;
-    std::unique_ptr<SceneRenderer> _scene;
+    SdlCanvas _canvas;
     std::function<bool()> _frame;
     std::function<void()> _finish;
     std::optional<float> _dpiOption;
@@ -267,14 +202,12 @@ private:
     uint64_t _frameCount = 0;
     Uint64 _frameStart = 0;
     Uint64 _lastTick = 0;
-    bool _sdl = false;
     bool _closed = false;
-    bool _keyQueued = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> MakePlatformBackend() { return std::make_unique<WebBackend>(); }
 
 }  // namespace engine
 
