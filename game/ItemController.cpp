@@ -23,10 +23,28 @@ void ItemController::SetItemImage(const std::shared_ptr<engine::Sprite>& picture
     if (!image) return;
     image->sprite = picture;
     image->SetNativeSize();
+    FitToBox();
+}
+
+void ItemController::FitToBox() {
+    engine::GameObject* child = itemImageObject.Get();
+    if (!child || !GameController::current) return;
     engine::Vector2 size = child->transform()->size();
     if (size.x <= 0 || size.y <= 0) return;
     float s = std::min(GameController::current->itemsWidth / size.x, GameController::current->itemsHeight / size.y);
     child->transform()->localScale = {s, s, 0};
+}
+
+void ItemController::Rehome(engine::Vector3 home) {
+    if (_funMode) return;
+    // A held item is let go as a miss: the finger's later moves and its release find it resting.
+    _isDraging = false;
+    StopGlideBack();
+    _originalPosition = {home.x, home.y, transform()->position().z};
+    transform()->SetPosition(_originalPosition);
+    FitToBox();
+    if (engine::Transform* child = itemImageObject ? itemImageObject->transform() : nullptr)
+        _originalScale = {child->localScale.x, child->localScale.y};
 }
 
 void ItemController::ChangePosition(const engine::PointerEventData& eventData) {

@@ -24,6 +24,12 @@ public:
     bool inMotion = false;
 
     void SetItemImage(const std::shared_ptr<engine::Sprite>& picture);
+    // Fits the resting picture into the level's itemsWidth x itemsHeight box, its proportions kept.
+    void FitToBox();
+    // The level was laid out again (the screen turned) and the item's place in the tray is now
+    // `home`: a resting item stands there at once, fitted to the box of the new layout; one held
+    // or on its way back ends as a miss, at home. A placed item is not touched.
+    void Rehome(engine::Vector3 home);
     bool IsDraging() const { return _isDraging; }
     bool InFunMode() const { return _funMode; }
     bool returning() const { return _returning; }

@@ -13,6 +13,7 @@
 #include "game/GameController.h"
 #include "game/HelpHandController.h"
 #include "game/ItemController.h"
+#include "game/LevelLayout.h"
 #include "game/StencilController.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Templates.h"
@@ -35,14 +36,38 @@ GameObject* SoundController(bool loopMusic) {
 
 namespace {
 
-// The level's layout. Five equal stencil areas over the screen above the tray: a stencil stays
-// within its area widened by the deal's offset on each side, and the areas stand further apart
-// than twice that offset, so stencils can never overlap one another or the tray.
+// The level's layout on each canvas. Five equal stencil areas over the screen above the tray: a
+// stencil stays within its area widened by the deal's offset on each side, and the areas stand
+// further apart than twice that offset, so stencils can never overlap one another or the tray.
+// Landscape: the areas in two rows of two and three over a one-row tray. Portrait: the areas in
+// rows of three and two over a tray of rows of two, two and one, whose pictures are larger
+// (a picture on a phone held upright has a finger's width).
 constexpr int kItems = 5;
-constexpr Vector2 kAreaSize{560, 330};
-constexpr std::array<Vector2, kItems> kAreas{{{-310, 330}, {310, 330}, {-620, -60}, {0, -60}, {620, -60}}};
-constexpr std::array<float, kItems> kTraySlots{-760, -380, 0, 380, 760};
+
+LevelLayout::Arrangement LandscapeLevel() {
+    LevelLayout::Arrangement a;
+    a.areas = {{-310, 330}, {310, 330}, {-620, -60}, {0, -60}, {620, -60}};
+    a.areaSize = {560, 330};
+    a.slots = {{-760, -400}, {-380, -400}, {0, -400}, {380, -400}, {760, -400}};
+    a.itemBox = a.itemSize = {313, 246.4f};
+    a.generatorAt = {0, -330};
+    a.generatorSize = {1920, 20};
+    return a;
+}
+
+LevelLayout::Arrangement PortraitLevel() {
+    LevelLayout::Arrangement a;
+    a.areas = {{-360, 600}, {0, 600}, {360, 600}, {-190, 270}, {190, 270}};
+    a.areaSize = {330, 290};
+    a.slots = {{-270, -70}, {270, -70}, {-270, -410}, {270, -410}, {0, -750}};
+    a.itemBox = a.itemSize = {470, 330};
+    a.generatorAt = {0, -600};
+    a.generatorSize = {1080, 20};
+    return a;
+}
 constexpr float kTrayY = -400;
+constexpr float kPortraitTrayY = -410;
+constexpr float kPortraitTopY = 860;
 
 engine::AnimatorControllerRef StencilAnimator() {
     static engine::AnimatorControllerRef controller = [] {
@@ -120,11 +145,16 @@ void BuildGameScene(engine::Scene&) {
     game->backgroundImage = background;
     engine::Image* tray = Picture(canvas, "Tray", "Textures/UI/tray", {0, kTrayY}, {1920, 280});
     tray->raycastTarget = false;
-    tray->gameObject()->AddComponent<engine::ScreenFill>()->fillHeight = false;
+    auto* trayFill = tray->gameObject()->AddComponent<engine::ScreenFill>();
+    trayFill->fillHeight = false;
+    // Upright, the tray reaches from under the areas to below the bottom of the tallest phone.
+    trayFill->portraitBase = Vector2{1080, 1500};
+    InPortrait(tray->gameObject(), {0, 100 - 750});
+    const LevelLayout::Arrangement landscape = LandscapeLevel();
 
     GameObject* areas = Rect(canvas, "StencilAreas", {0, 0}, {1920, 1080});
     for (int j = 0; j < kItems; ++j) {
-        GameObject* area = Rect(areas, "Area" + std::to_string(j + 1), kAreas[j], kAreaSize);
+        GameObject* area = Rect(areas, "Area" + std::to_string(j + 1), landscape.areas[j], landscape.areaSize);
         game->stencilAreasObjects.push_back(area);
         // Each stencil stands inside its own area: it is placed relative to its parent.
         engine::Image* stencil = Picture(area, "Stencil" + std::to_string(j + 1), "", {0, 0}, {200, 200});
@@ -139,7 +169,7 @@ void BuildGameScene(engine::Scene&) {
 
     GameObject* items = Rect(canvas, "Tray Items", {0, 0}, {1920, 1080});
     for (int j = 0; j < kItems; ++j) {
-        GameObject* itemObject = Rect(items, "Item" + std::to_string(j + 1), {kTraySlots[j], kTrayY}, {313, 246.4f});
+        GameObject* itemObject = Rect(items, "Item" + std::to_string(j + 1), landscape.slots[j], landscape.itemSize);
         auto* item = itemObject->AddComponent<ItemController>();
         engine::Image* picture = Picture(itemObject, "Picture", "", {0, 0}, {200, 200});
         item->itemImageObject = picture->gameObject();
@@ -150,7 +180,7 @@ void BuildGameScene(engine::Scene&) {
     }
 
     // Balloons are released across the whole width; they are made one unit nearer per burst.
-    GameObject* generatorObject = Rect(canvas, "BalloonGenerator", {0, -330}, {1920, 20});
+    GameObject* generatorObject = Rect(canvas, "BalloonGenerator", landscape.generatorAt, landscape.generatorSize);
     auto* generator = generatorObject->AddComponent<BalloonGenerator>();
     generator->balloonPrefab = BalloonPrefab();
     // A zone above the top edge: a balloon that has floated through it is out of view and goes.
@@ -169,17 +199,27 @@ void BuildGameScene(engine::Scene&) {
         });
     KeepToScreen(home->gameObject(), {-1, 1});
     KeepToScreen(restart->gameObject(), {-1, 1});
+    InPortrait(home->gameObject(), {-460, kPortraitTopY}, {}, {-1, 1});
+    InPortrait(restart->gameObject(), {-300, kPortraitTopY}, {}, {-1, 1});
     // The next button comes when every picture is placed, so it stands where the tray was: never
     // over a stencil area, so never over a placed picture.
     engine::Button* next = PictureButton(buttons, "NextButton", "Textures/UI/button_next", {0, kTrayY}, {460, 170}, [gameHandle] {
         if (gameHandle) gameHandle->Restart();
     });
     game->nextButtonText = Label(next->gameObject(), "NextButtonText", "", 58, {-65, 0}, {300, 120}, engine::Color::White());
+    InPortrait(next->gameObject(), {0, kPortraitTrayY});
     game->nextButton = next->gameObject();
     next->gameObject()->SetActive(false);
 
     // The banner slot: the top-right corner, beyond the reach of every stencil area.
-    BannerStrip(canvas, {770, 512}, {360, 56}, true);
+    InPortrait(BannerStrip(canvas, {770, 512}, {360, 56}, true), {350, 932}, {}, {1, 1});
+
+    auto* layout = controllerObject->AddComponent<LevelLayout>();
+    layout->landscape = landscape;
+    layout->portrait = PortraitLevel();
+    layout->game = game;
+    layout->generator = generator;
+    layout->Apply();
 
     engine::Image* hand = Picture(canvas, "HelpHand", "Textures/UI/hand", {0, 0}, {180, 180});
     hand->raycastTarget = false;

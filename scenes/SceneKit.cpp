@@ -52,8 +52,19 @@ engine::Button* TextButton(GameObject* parent, const std::string& name, const st
 
 void KeepToScreen(GameObject* object, Vector2 corner) {
     auto* anchor = object->AddComponent<engine::ScreenAnchor>();
-    anchor->corner = corner;
-    anchor->KeepCanvasPlace();
+    anchor->KeepCanvasPlace(corner);
+}
+
+void InPortrait(GameObject* object, Vector2 position, Vector2 size, Vector2 corner) {
+    auto* anchor = object->GetComponent<engine::ScreenAnchor>();
+    if (!anchor) {
+        anchor = object->AddComponent<engine::ScreenAnchor>();
+        anchor->KeepCanvasPlace({0, 0});
+    }
+    // A size given for one canvas is given for both: turning back restores the other.
+    if (size.x > 0 && size.y > 0) anchor->landscape.size = object->transform()->size();
+    anchor->portrait = engine::Placement{position, size, corner};
+    anchor->Fit();
 }
 
 engine::AnimationCurve Curve(engine::AnimProperty property, std::initializer_list<engine::Keyframe> keys) {

@@ -1,7 +1,7 @@
 #pragma once
 // SceneKit is the small vocabulary the scene builders are written in: rectangles, pictures,
-// labels, buttons and animation clips, placed in canvas units (1920 x 1080, origin at the
-// centre, y up). Nothing here knows the game; it only shortens the builders.
+// labels, buttons and animation clips, placed in canvas units (1920 x 1080, or 1080 x 1920 for a
+// portrait place; origin at the centre, y up). Nothing here knows the game; it only shortens the builders.
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -40,6 +40,10 @@ engine::Button* TextButton(GameObject* parent, const std::string& name, const st
 // Keeps the object at its place relative to a corner or edge of the screen (-1, 0 or 1 on each
 // axis), not of the canvas, on screens of other proportions.
 void KeepToScreen(GameObject* object, Vector2 corner);
+// The object's place on the portrait canvas (1080 x 1920): its position, its size (zero: the one
+// it has) and the corner or edge of the screen it keeps to (zero: none). Its place on the
+// landscape canvas is where it stands now, kept to the corner KeepToScreen gave it, if any.
+void InPortrait(GameObject* object, Vector2 position, Vector2 size = {}, Vector2 corner = {});
 
 // Animation data.
 engine::AnimationCurve Curve(engine::AnimProperty property, std::initializer_list<engine::Keyframe> keys);

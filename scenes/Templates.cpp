@@ -170,7 +170,7 @@ void ConnectOwnPromotion() {
     Ads::AdsController::SetOwnPromotion(std::move(own));
 }
 
-void BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth) {
+GameObject* BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth) {
     GameObject* slot = Rect(canvas, "Banner", position, size);
     slot->SetTag("banner");
     slot->AddComponent<ourBannersController>();
@@ -180,6 +180,7 @@ void BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool depend
     strip->defaultEngSprite = engine::Resources::LoadSprite("Textures/Promotion/banner");
     strip->defaultUrlAndoid = kOwnGamesLink;
     strip->defaultUrlIOS = kOwnGamesLink;
+    return slot;
 }
 
 ParentalGate BuildParentalGate() {

@@ -22,7 +22,7 @@ engine::PrefabRef MessageWindowPrefab();
 engine::PrefabRef InterstitialBannerPrefab();
 // The banner strip of a scene: the slot (tagged "banner") at a place of the canvas's top edge
 // where a banner covers nothing a child needs, with the default pictures and link of our own.
-void BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth);
+GameObject* BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth);
 // Registers the full-screen promotion's template by name and connects the ad front end to the
 // promotions: the scene's strip, the maker's top banner, the full-screen promotion.
 void ConnectOwnPromotion();

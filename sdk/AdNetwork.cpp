@@ -295,7 +295,7 @@ engine::GameObject* AdNetwork::Overlay() {
     auto& s = S();
     if (s.overlay && !s.overlay->pendingDestroy()) return s.overlay.Get();
     engine::GameObject* o = engine::GameObject::Create("AdNetwork");
-    o->transform()->SetSize({engine::Camera::kReferenceWidth, engine::Camera::kReferenceHeight});
+    o->transform()->SetSize(engine::Camera::main().reference());
     o->AddComponent<AdNetworkHost>();
     engine::GameObject::DontDestroyOnLoad(o);
     s.overlay = o;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -16,9 +17,6 @@ namespace {
 // frame, not on the 31st because the sum came to 0.49999. Every comparison with a key or event
 // time is shifted by this much, the same way on both sides, so no event fires twice.
 constexpr float kTimeSlack = 1e-4f;
-
-// The canvas in world units: an object outside it is not seen.
-constexpr Rect kCanvas{-960, -540, 1920, 1080};
 
 float ClipTime(const AnimationClip& clip, float time) {
     if (clip.length <= 0) return 0;
@@ -285,7 +283,8 @@ float Animator::BaseAlphaOfOwnGroup() const {
 bool Animator::IsVisible() const {
     GameObject* o = gameObject();
     if (!o || !o->activeInHierarchy()) return false;
-    if (!transform()->worldRect().Overlaps(kCanvas)) return false;
+    // Outside the screen it is not seen: the canvas of the moment and the bands beside it.
+    if (!transform()->worldRect().Overlaps(Camera::main().visibleWorldRect())) return false;
     // The alpha it is seen with, leaving out what this animator itself wrote (else a clip that
     // fades the object out would never run again).
     float alpha = 1;

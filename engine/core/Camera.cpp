@@ -11,19 +11,30 @@ Camera& Camera::main() {
     return camera;
 }
 
+bool Camera::portrait() const { return Screen::height() > Screen::width(); }
+
+Vector2 Camera::reference() const { return portrait() ? kPortrait : kLandscape; }
+
 float Camera::scale() const {
-    return std::min(Screen::width() / kReferenceWidth, Screen::height() / kReferenceHeight);
+    const Vector2 ref = reference();
+    return std::min(Screen::width() / ref.x, Screen::height() / ref.y);
 }
 
 Rect Camera::canvasOnScreen() const {
-    float s = scale();
-    float w = kReferenceWidth * s, h = kReferenceHeight * s;
+    const float s = scale();
+    const Vector2 ref = reference();
+    const float w = ref.x * s, h = ref.y * s;
     return {(Screen::width() - w) * 0.5f, (Screen::height() - h) * 0.5f, w, h};
 }
 
 Vector2 Camera::visibleWorldSize() const {
     const float s = scale();
     return {Screen::width() / s, Screen::height() / s};
+}
+
+Rect Camera::visibleWorldRect() const {
+    const Vector2 v = visibleWorldSize();
+    return {-v.x * 0.5f, -v.y * 0.5f, v.x, v.y};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -20,18 +20,21 @@ bool ScreenFill::NeedsFrames() const { return Camera::main().visibleWorldSize() 
 bool ScreenAnchor::NeedsFrames() const { return Camera::main().visibleWorldSize() != _lastScreen; }
 
 void ScreenFill::Fit() {
-    const Vector2 screen = Camera::main().visibleWorldSize();
+    const Camera& camera = Camera::main();
+    const Vector2 screen = camera.visibleWorldSize();
     _lastScreen = screen;
+    const Vector2 base = camera.portrait() && portraitBase ? *portraitBase : _baseSize;
     Vector2 size = transform()->size();
-    if (keepAspect && _baseSize.x > 0 && _baseSize.y > 0) {
+    if (keepAspect && base.x > 0 && base.y > 0) {
         float k = 0;
-        if (fillWidth) k = std::max(k, screen.x / _baseSize.x);
-        if (fillHeight) k = std::max(k, screen.y / _baseSize.y);
+        if (fillWidth) k = std::max(k, screen.x / base.x);
+        if (fillHeight) k = std::max(k, screen.y / base.y);
         k = std::max(k, 1.0f);  // never smaller than laid out
-        size = {_baseSize.x * k, _baseSize.y * k};
+        size = {base.x * k, base.y * k};
     } else {
-        if (fillWidth) size.x = std::max(_baseSize.x, screen.x);
-        if (fillHeight) size.y = std::max(_baseSize.y, screen.y);
+        size = base;
+        if (fillWidth) size.x = std::max(base.x, screen.x);
+        if (fillHeight) size.y = std::max(base.y, screen.y);
     }
     if (size == transform()->size()) return;
     transform()->SetSize(size);
@@ -39,15 +42,18 @@ void ScreenFill::Fit() {
 }
 
 void ScreenAnchor::Start() {
-    if (!_offsetSet) KeepCanvasPlace();
+    if (!_placed) KeepCanvasPlace({0, 0});
     Fit();
 }
 
-void ScreenAnchor::KeepCanvasPlace() {
-    const Vector2 canvasHalf{Camera::kReferenceWidth * 0.5f, Camera::kReferenceHeight * 0.5f};
+void ScreenAnchor::KeepCanvasPlace(Vector2 corner) {
     const Vector3 at = transform()->localPosition;
-    offset = {at.x - corner.x * canvasHalf.x, at.y - corner.y * canvasHalf.y};
-    _offsetSet = true;
+    landscape = {{at.x, at.y}, {0, 0}, corner};
+    _placed = true;
+}
+
+const Placement& ScreenAnchor::current() const {
+    return Camera::main().portrait() && portrait ? *portrait : landscape;
 }
 
 void ScreenAnchor::LateUpdate() {
@@ -55,11 +61,18 @@ void ScreenAnchor::LateUpdate() {
 }
 
 void ScreenAnchor::Fit() {
-    const Vector2 screen = Camera::main().visibleWorldSize();
+    const Camera& camera = Camera::main();
+    const Vector2 screen = camera.visibleWorldSize();
     _lastScreen = screen;
+    const Placement& p = current();
+    // The distance to the corner is measured on the canvas the placement was made for; a
+    // landscape placement used on the portrait canvas keeps its distance to the same corner.
+    const Vector2 ref = &p == &landscape ? Camera::kLandscape : Camera::kPortrait;
+    const Vector2 offset{p.position.x - p.corner.x * ref.x * 0.5f, p.position.y - p.corner.y * ref.y * 0.5f};
     Vector3& at = transform()->localPosition;
-    at.x = corner.x * screen.x * 0.5f + offset.x;
-    at.y = corner.y * screen.y * 0.5f + offset.y;
+    at.x = p.corner.x * screen.x * 0.5f + offset.x;
+    at.y = p.corner.y * screen.y * 0.5f + offset.y;
+    if (p.size.x > 0 && p.size.y > 0 && transform()->size() != p.size) transform()->SetSize(p.size);
 }
 
 }  // namespace engine

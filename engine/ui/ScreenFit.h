@@ -1,14 +1,20 @@
 #pragma once
-// Two helpers for screens whose proportions are not the canvas's. The layout is made on the
-// 1920 x 1080 canvas, which is scaled to fit inside the screen; on a wider or taller screen a
-// band beyond the canvas is shown on two sides as well.
+// Two helpers for screens of every shape. The layout is made on the reference canvas of the
+// moment (1920 x 1080 on a screen wider than tall, 1080 x 1920 on one taller than wide, see
+// Camera), which is scaled to fit inside the screen; on a screen of other proportions a band
+// beyond the canvas is shown on two sides as well.
 //  - ScreenFill stretches its object's rectangle over that whole screen: a background keeps its
 //    proportions and grows until it covers the screen; a row (the pack carousel) takes the
 //    screen's width. onResized tells what it became.
-//  - ScreenAnchor keeps its object at a fixed distance from a corner or an edge of the screen
-//    (the home button stays in the screen's corner, not the canvas's).
-// Both work on objects whose parent stands unrotated and unscaled at the world origin (the canvas)
-// and follow the screen on every frame it changes.
+//  - ScreenAnchor places its object for each of the two canvases: where it stands, how large it
+//    is, and which corner or edge of the screen it keeps its distance to (the home button stays
+//    in the screen's corner, not the canvas's). A turn of the screen moves it to the other
+//    placement.
+// Both follow the screen on every frame it changes. A placement kept to a corner works on
+// objects whose parent stands unrotated and unscaled at the world origin (the canvas); one
+// without a corner is a plain local position and works under any parent.
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -22,6 +28,8 @@ public:
     // Grow both sides alike from the size the object had at start, until the asked sides cover
     // the screen (a picture is not distorted).
     bool keepAspect = false;
+    // The size to grow from on the portrait canvas; none: the size at start, as on the other.
+    std::optional<Vector2> portraitBase;
     Event<Vector2> onResized;
 
     // Sets the size for the present screen now.
@@ -38,15 +46,26 @@ private:
     Vector2 _lastScreen{-1, -1};
 };
 
+// Where an object stands on one of the two reference canvases.
+struct Placement {
+    // On that canvas, in its units (relative to the parent).
+    Vector2 position;
+    // Zero: the size is left as it is.
+    Vector2 size;
+    // The point of the screen it keeps its distance to: -1 the left (bottom) edge, 0 the middle,
+    // 1 the right (top) edge. The distance is the one the position has to that point of the canvas.
+    Vector2 corner;
+};
+
 class ScreenAnchor : public Component {
 public:
-    // Which point of the screen: -1 the left (bottom) edge, 0 the middle, 1 the right (top) edge.
-    Vector2 corner{-1, 1};
-    // From that point to the object's position, in world units.
-    Vector2 offset;
+    Placement landscape;
+    // None: the landscape placement's distance to its corner serves on the portrait canvas too.
+    std::optional<Placement> portrait;
 
-    // Sets `offset` so the object keeps the place it has now on the canvas (call after placing it).
-    void KeepCanvasPlace();
+    // The landscape placement from where the object stands now (call after placing it).
+    void KeepCanvasPlace(Vector2 corner);
+    const Placement& current() const;
     void Fit();
     bool NeedsFrames() const override;
 
@@ -56,7 +75,7 @@ protected:
 
 private:
     Vector2 _lastScreen{-1, -1};
-    bool _offsetSet = false;
+    bool _placed = false;
 };
 
 }  // namespace engine

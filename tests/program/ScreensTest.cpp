@@ -49,7 +49,7 @@ SDL_Rect OnScreen(const Transform& t) {
 // On a screen that is not 16:9 the background reaches every edge: nothing beyond the canvas is
 // left to the bars' colour, in the menu (not one pixel of the window) and in a level.
 TEST(ScreensTest, NoBarsOnScreensOfOtherProportions) {
-    for (auto [width, height] : {std::pair{800, 600}, std::pair{720, 1280}}) {
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{390, 844}}) {
         for (int scene : {1, 2}) {
             Shot s(width, height);
             if (scene == 1) s.w.EnterMenu(); else s.w.EnterLevel("Animals");
@@ -69,17 +69,24 @@ TEST(ScreensTest, NoBarsOnScreensOfOtherProportions) {
     }
 }
 
-// The home and restart buttons keep to the window's top-left corner, wherever the canvas is.
+// The home and restart buttons keep to the window's top-left corner, wherever the canvas is, on
+// either canvas (upright, they stand a little lower, clear of the banner's row).
 TEST(ScreensTest, HomeAndRestartKeepToTheWindowsCorner) {
-    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{2000, 600}}) {
+    struct Case {
+        int width, height;
+        float left, top;  // the canvas's distance from its corner, in canvas units
+    };
+    for (const Case& c : {Case{1280, 720, 40, 10}, Case{2000, 600, 40, 10}, Case{720, 1280, 10, 30}, Case{390, 844, 10, 30},
+                          Case{768, 1024, 10, 30}}) {
+        const int width = c.width, height = c.height;
         Shot s(width, height);
         s.w.EnterLevel();
         s.w.world.Step();
         const SDL_Rect home = OnScreen(*Named("HomeButton")->transform());
         // As far from the window's corner as the canvas places it from the canvas's corner.
         const float scale = Camera::main().scale();
-        EXPECT_NEAR(home.x, std::lround(40 * scale), 2) << width << "x" << height;
-        EXPECT_NEAR(home.y, std::lround(10 * scale), 2) << width << "x" << height;
+        EXPECT_NEAR(home.x, std::lround(c.left * scale), 2) << width << "x" << height;
+        EXPECT_NEAR(home.y, std::lround(c.top * scale), 2) << width << "x" << height;
         const SDL_Rect restart = OnScreen(*Named("RestartButton")->transform());
         EXPECT_NEAR(restart.y, home.y, 1);
         EXPECT_GT(restart.x, home.x + home.w);

@@ -67,6 +67,7 @@ TestWorld::TestWorld(uint32_t seed) {
     Resources::SetRoot(SourceAssets());
 #endif
     Screen::Set(1920, 1080);
+    Screen::SetDpi(160);
 #if SM_TEST_WITH_INPUT
     EventSystem::Get().Reset();
     EventSystem::Get().Install();
