@@ -30,10 +30,6 @@ bool CalculatorController::OpenOutsideLink(std::function<void()> open) {
         engine::Log::Error("OpenOutsideLink: no parental gate in this scene; the link stays closed");
         return false;
     }
-    // Whatever was made after the gate (an overlay) must not cover it: its root goes on top.
-    engine::GameObject* root = gate->gameObject();
-    while (root->parent()) root = root->parent();
-    root->transform()->SetAsLastSibling();
     gate->SetupAndShowCalculator(std::move(open));
     return true;
 }

@@ -26,8 +26,8 @@ public:
 
     // The one way to open a link out of the game (the store page, the promotions' links, the
     // more-games button, the dynamic banner). `open` is what leaving takes: it opens the link and
-    // sends whatever event goes with it. With gateAllLinks, the gate is opened (and brought in
-    // front of everything in its scene) and `open` runs only on a right answer; without it,
+    // sends whatever event goes with it. With gateAllLinks, the gate is opened and `open` runs
+    // only on a right answer; without it,
     // `open` runs at once. Returns false only when the gate was asked for and none could be had,
     // in which case nothing opens and an error is logged.
     static bool OpenOutsideLink(std::function<void()> open);
@@ -50,6 +50,10 @@ public:
     int rightAnswer() const { return _rightAnswer; }
     // A wrong answer is being shown (shaking) before the new task.
     bool showingWrongAnswer() const { return _shaking; }
+
+    // Open, the gate is in front of everything, a full-screen promotion or ad included, and
+    // takes every press (its veil covers the screen); closed, it draws nothing.
+    bool DrawsOverAll() const override { return true; }
 
 protected:
     void Start() override;

@@ -54,6 +54,10 @@ public:
     // immediate-mode GUI (a full-screen card, which a phone shows over everything the game
     // draws), and a press that lands on it reaches no GUI button.
     virtual bool DrawsOverGUI() const { return false; }
+    // While enabled, this component's object is drawn, with everything under it, over everything
+    // else of every scene, what is drawn over the GUI included (a modal panel such as the parental
+    // gate, which must stay in front of any full-screen card), and it wins every hit test it is in.
+    virtual bool DrawsOverAll() const { return false; }
 
     // The class name without its namespace, as the UI dump lists it ("ItemController").
     std::string TypeName() const;

@@ -1,5 +1,7 @@
 #include "engine/input/EventSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -26,34 +28,40 @@ bool HidesChildrenAt(const GameObject* o, Vector2 world) {
     return !t->rect().Contains(local.xy());
 }
 
-bool DrawnOverGui(const GameObject* o) {
-    for (auto& c : o->components())
-        if (c->enabled() && c->DrawsOverGUI()) return true;
-    return false;
+// The layer an object is drawn in: 0 the scene's, 1 over the GUI, 2 over all; the deepest
+// layer of the object and its ancestors counts.
+int LayerOf(const GameObject* o, int inherited) {
+    int layer = inherited;
+    for (auto& c : o->components()) {
+        if (!c->enabled()) continue;
+        if (c->DrawsOverAll()) return 2;
+        if (c->DrawsOverGUI()) layer = std::max(layer, 1);
+    }
+    return layer;
 }
 
-// The topmost hit so far, and whether it lies under an object drawn over the GUI.
+// The topmost hit so far, and the layer it is drawn in.
 struct Hit {
     GameObject* object = nullptr;
-    bool overGui = false;
+    int layer = 0;
 };
 
 // Draw order: the object, then its children in sibling order; the last hit is the topmost,
-// except that what is drawn over the GUI is over everything else.
+// except that what is drawn over the GUI is over the scene, and what is drawn over all over that.
 // What a clipping object does not show cannot be hit: outside its rectangle none of its
 // descendants is looked at.
-void CollectHit(GameObject* o, Vector2 world, Hit& topmost, bool overGui) {
+void CollectHit(GameObject* o, Vector2 world, Hit& topmost, int layer) {
     if (!o->activeInHierarchy() || o->pendingDestroy()) return;
-    overGui = overGui || DrawnOverGui(o);
+    layer = LayerOf(o, layer);
     for (auto& c : o->components()) {
         auto* target = dynamic_cast<const HitTarget*>(c.get());
         if (target && target->AcceptsHit(world)) {
-            if (overGui || !topmost.overGui) topmost = {o, overGui};
+            if (layer >= topmost.layer) topmost = {o, layer};
             break;
         }
     }
     if (HidesChildrenAt(o, world)) return;
-    for (auto& child : o->children()) CollectHit(child.get(), world, topmost, overGui);
+    for (auto& child : o->children()) CollectHit(child.get(), world, topmost, layer);
 }
 
 // Handles rather than pointers: a handler may add components (or destroy objects) while the
@@ -137,7 +145,7 @@ Hit RaycastAt(Vector2 screen) {
     // The kept objects are drawn over the shown scene.
     for (Scene* scene : {World::Get().activeScene(), World::Get().keptScene()}) {
         if (!scene) continue;
-        for (auto& root : scene->roots()) CollectHit(root.get(), world, topmost, false);
+        for (auto& root : scene->roots()) CollectHit(root.get(), world, topmost, 0);
     }
     return topmost;
 }
@@ -145,7 +153,7 @@ Hit RaycastAt(Vector2 screen) {
 
 GameObject* EventSystem::RaycastTopmost(Vector2 screen) const { return RaycastAt(screen).object; }
 
-bool EventSystem::CoversGuiAt(Vector2 screen) const { return RaycastAt(screen).overGui; }
+bool EventSystem::CoversGuiAt(Vector2 screen) const { return RaycastAt(screen).layer > 0; }
 
 bool EventSystem::IsPointerDown(int pointerId) const {
     auto it = _pointers.find(pointerId);

@@ -37,10 +37,11 @@ public:
     bool HasQueuedInput() const { return !_queue.empty(); }
 
     // The topmost hittable object under a screen point, or null. What is drawn over the
-    // immediate-mode GUI (Component::DrawsOverGUI) is over everything else.
+    // immediate-mode GUI (Component::DrawsOverGUI) is over the scenes, and what is drawn over all
+    // (Component::DrawsOverAll) over that.
     GameObject* RaycastTopmost(Vector2 screen) const;
-    // Whether the topmost hittable object there is drawn over the GUI: the GUI's buttons under
-    // it do not hear a press there.
+    // Whether the topmost hittable object there is drawn over the GUI (or over all): the GUI's
+    // buttons under it do not hear a press there.
     bool CoversGuiAt(Vector2 screen) const;
     bool IsPointerDown(int pointerId) const;
     void Reset();

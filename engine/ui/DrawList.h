@@ -4,7 +4,7 @@
 // whole screen), then the items in
 // drawing order (later on top): pictures and plain rectangles as quads with their tint, text
 // runs placed by their measured lines, the immediate-mode GUI's labels and pictures over
-// them, and last what the scene draws over the GUI (full-screen cards). Two lists that compare equal paint the same pixels, so a frame whose list equals
+// them, and last what the scene draws over the GUI (full-screen cards) and over all (a modal panel). Two lists that compare equal paint the same pixels, so a frame whose list equals
 // the last one presented needs neither painting nor presenting.
 #include <cstdint>
 #include <memory>

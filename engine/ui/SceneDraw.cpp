@@ -42,6 +42,7 @@ struct Walk {
     DrawList& list;
     TextMeasure& measure;
     std::vector<DrawItem>& overGui;
+    std::vector<DrawItem>& overAll;
     std::vector<DrawItem>* out = &list.items;  // under the GUI, or, below an object drawn over it, over it
     int clip = 0;  // the clip in force: the canvas, or the innermost clipping view
 
@@ -134,11 +135,14 @@ struct Walk {
         if (!object.activeSelf()) return;
         const int outer = clip;
         std::vector<DrawItem>* const outerOut = out;
-        for (auto& c : object.components())
-            if (c->enabled() && c->DrawsOverGUI()) {
-                out = &overGui;
+        for (auto& c : object.components()) {
+            if (!c->enabled()) continue;
+            if (c->DrawsOverAll()) {
+                out = &overAll;
                 break;
             }
+            if (c->DrawsOverGUI() && out != &overAll) out = &overGui;
+        }
         for (auto& c : object.components())
             if (c->enabled() && c->ClipsChildren()) {
                 if (!ClipTo(object)) {
@@ -170,12 +174,15 @@ void Build(DrawList& list, TextMeasure& measure, Color background, std::vector<D
     list.background = background;
     // The whole screen is drawn on, beyond the canvas too: the scene decides what shows there.
     list.clips.push_back({0, 0, list.width, list.height});
-    Walk walk{list, measure, overGui};
+    std::vector<DrawItem> overAll;
+    Walk walk{list, measure, overGui, overAll};
     World& world = World::Get();
     for (Scene* scene : {world.activeScene(), world.keptScene()}) {
         if (!scene) continue;
         for (size_t i = 0; i < scene->roots().size(); ++i) walk.Tree(*scene->roots()[i]);
     }
+    // What is drawn over everything comes last, over the cards of every scene.
+    for (DrawItem& item : overAll) overGui.push_back(std::move(item));
 }
 
 }  // namespace engine::SceneDraw

@@ -7,7 +7,8 @@
 // a screen of other proportions what the scene has beyond the canvas shows too, over the
 // background colour (there are no bars). What lies under an object drawn over the GUI (see
 // Component::DrawsOverGUI) goes, in the same order and clips, into a list of its own that the
-// renderer appends after the immediate-mode GUI's commands.
+// renderer appends after the immediate-mode GUI's commands; what lies under an object drawn over
+// all (Component::DrawsOverAll) goes at the end of that list, over the cards of every scene.
 #include <vector>
 
 #include "engine/core/Math.h"

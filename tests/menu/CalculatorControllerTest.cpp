@@ -12,11 +12,16 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "menu/CalculatorController.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SceneDraw.h"
 #include "promotion/InterstitialBannerController.h"
+#include "sdk/AdNetworkInternal.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Pointer.h"
 
 using namespace engine;
 using test::Clicks;
+using test::GateSetting;
 
 
 TEST(CalculatorControllerTest, TasksAddTwoDigitsFromOneToNine) {
@@ -137,46 +142,130 @@ TEST(CalculatorControllerTest, TheShakeRunsOnRealTimeSoAPausedGameStillGetsItsNe
     Time::SetTimeScale(1);
 }
 
-// A link opened where no gate stands (a promotion over a level) gets a gate made on the spot,
-// drawn over everything the scene holds.
-TEST(CalculatorControllerTest, AnOutsideLinkInALevelGetsAGateOnTopOfTheScene) {
-    test::GameWorld w;
-    w.EnterLevel();
-    EXPECT_FALSE(CalculatorController::current);
-    GameObject::Create("AnOverlayMadeLater");
-    int runs = 0;
-    EXPECT_TRUE(CalculatorController::OpenOutsideLink([&] { ++runs; }));
-    ASSERT_TRUE(CalculatorController::current);
-    CalculatorController& gate = *CalculatorController::current;
-    EXPECT_TRUE(gate.СalculatorPanel->activeInHierarchy());
-    EXPECT_EQ(gate.gameObject()->scene()->roots().back().get(), gate.gameObject());
-    w.world.Step();
-    for (char digit : std::to_string(gate.rightAnswer())) gate.NumberEnter(digit - '0');
-    gate.ConfirmAnswer();
-    EXPECT_EQ(runs, 1);
+namespace {
+
+// The draw list as the renderer makes it: what lies under the GUI, the GUI's commands (at
+// guiAt), then what is drawn over it.
+struct Drawn {
+    std::vector<DrawItem> items;
+    int guiAt = 0;
+};
+Drawn DrawnNow() {
+    struct NoText : TextMeasure {
+        MeasuredText MeasureRun(uint64_t, const std::string&, const TextRunStyle&, int, int) override { return {}; }
+        MeasuredText MeasureLabel(const std::string&, const TextRunStyle&, int, int) override { return {}; }
+    } measure;
+    DrawList list;
+    std::vector<DrawItem> overGui;
+    SceneDraw::Build(list, measure, Color::Black(), overGui);
+    Drawn drawn{list.items, static_cast<int>(list.items.size())};
+    drawn.items.insert(drawn.items.end(), overGui.begin(), overGui.end());
+    return drawn;
 }
 
-// The full-screen promotion over a level (the game paused under it): a tap on its picture opens
-// the gate over it, and only the right answer opens the promotion's link.
-TEST(CalculatorControllerTest, TheFullScreenPromotionsLinkWaitsForTheGate) {
-    ASSERT_TRUE(CalculatorController::gateAllLinks) << "the build's default";
+// Where in the drawing order an object's image is drawn (its picture, or its plain rectangle);
+// -1 if nowhere.
+int DrawnAt(const Drawn& drawn, const GameObject& object) {
+    auto* image = object.GetComponent<Image>();
+    if (!image) return -1;
+    const ScreenQuad quad = SceneDraw::ScreenQuadOf(*object.transform(), object.transform()->rect());
+    for (size_t i = 0; i < drawn.items.size(); ++i) {
+        const DrawItem& item = drawn.items[i];
+        if (image->activeSprite() ? item.texture == image->activeSprite()->texture
+                                  : item.kind == DrawItem::Kind::Fill && item.quad == quad)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Vector2 CentreOf(const GameObject& o) {
+    const Transform* t = o.transform();
+    return t->TransformPoint({t->rect().center().x, t->rect().center().y, 0}).xy();
+}
+
+GameObject* Child(const GameObject& o, const std::string& name) {
+    Transform* t = o.transform()->Find(name);
+    return t ? t->gameObject() : nullptr;
+}
+
+// Types the gate's answer on its keys and confirms it, all through the pointer path.
+void TapTheRightAnswer(test::GameWorld& w, CalculatorController& gate) {
+    GameObject& panel = *gate.СalculatorPanel;
+    for (char digit : std::to_string(gate.rightAnswer()))
+        test::Tap(w.world, CentreOf(*Child(panel, std::string("Key") + digit)), 4);
+    test::Tap(w.world, CentreOf(*Child(panel, "ConfirmButton")), 4);
+}
+
+}  // namespace
+
+// The full-screen promotion (the game paused under it) over the menu, whose gate was built before
+// it, and over a level, which makes its gate on the spot: a tap on the picture opens the gate over
+// the promotion, drawn over it and over the GUI; a tap where the promotion's close button stands
+// reaches the gate, not the promotion; the gate's keys take taps, and the right answer opens the
+// promotion's link. The promotion stays up, paused, until it is closed.
+TEST(CalculatorControllerTest, AGateOpenedFromTheFullScreenPromotionIsInFrontAndTakesEveryTap) {
+    GateSetting on(true);
+    for (bool inMenu : {true, false}) {
+        SCOPED_TRACE(inMenu ? "menu" : "level");
+        test::GameWorld w;
+        if (inMenu)
+            w.EnterMenu();
+        else
+            w.EnterLevel();
+        GameObject* overlay = InterstitialBannerController::ShowFromTemplate(scenes::InterstitialBannerPrefab());
+        ASSERT_NE(overlay, nullptr);
+        auto* promotion = overlay->GetComponent<InterstitialBannerController>();
+        const Handle<GameObject> shown = overlay;
+        w.world.Step(2);
+        const size_t opened = Device::openedUrls().size();
+        test::Tap(w.world, CentreOf(*promotion->image->gameObject()), 4);
+        EXPECT_EQ(Device::openedUrls().size(), opened) << "not before the right answer";
+        ASSERT_TRUE(CalculatorController::current);
+        CalculatorController& gate = *CalculatorController::current;
+        ASSERT_TRUE(gate.СalculatorPanel->activeInHierarchy());
+        ASSERT_TRUE(promotion->closeBtn->activeSelf()) << "the tap showed the close button";
+
+        const Drawn drawn = DrawnNow();
+        const int picture = DrawnAt(drawn, *promotion->image->gameObject());
+        const int panel = DrawnAt(drawn, *Child(*gate.СalculatorPanel, "Panel"));
+        ASSERT_GE(picture, 0);
+        EXPECT_GT(panel, picture) << "the gate's panel over the promotion";
+        EXPECT_GT(panel, DrawnAt(drawn, *promotion->closeBtn)) << "and over its close button";
+        EXPECT_GE(panel, drawn.guiAt) << "and over the GUI";
+
+        test::Tap(w.world, CentreOf(*promotion->closeBtn), 4);
+        ASSERT_TRUE(shown && !shown->pendingDestroy()) << "the promotion stays up while the gate is open";
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        TapTheRightAnswer(w, gate);
+        ASSERT_EQ(Device::openedUrls().size(), opened + 1);
+        EXPECT_EQ(Device::openedUrls().back(), promotion->url);
+        EXPECT_FALSE(gate.СalculatorPanel->activeInHierarchy());
+        EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused under the promotion";
+        test::Tap(w.world, CentreOf(*promotion->closeBtn), 4);
+        w.world.Step();
+        EXPECT_EQ(Time::timeScale(), 1.0f) << "closed by its own button once the gate is gone";
+    }
+}
+
+// A gate opened while a test ad of the network stand-ins is up (the ad is kept across scenes, so
+// it comes after the scene in every list) is still drawn over it and takes the taps on its keys.
+TEST(CalculatorControllerTest, AGateIsInFrontOfAFullScreenTestAdToo) {
+    GateSetting on(true);
     test::GameWorld w;
-    w.EnterLevel();
-    GameObject* overlay = Instantiate(scenes::InterstitialBannerPrefab());
-    ASSERT_NE(overlay, nullptr);
-    auto* promotion = overlay->GetComponent<InterstitialBannerController>();
-    ASSERT_NE(promotion, nullptr);
-    promotion->ini();  // the default picture and link
+    w.EnterMenu();
+    sdk::FullScreenSpec spec;
+    spec.title = "Test ad";
+    GameObject* ad = sdk::internal::ShowFullScreen(std::move(spec));
+    ASSERT_NE(ad, nullptr);
     w.world.Step();
-    const size_t opened = Device::openedUrls().size();
-    promotion->click();
-    w.world.Step();
-    EXPECT_EQ(Device::openedUrls().size(), opened);
-    ASSERT_TRUE(CalculatorController::current);
+    int runs = 0;
+    ASSERT_TRUE(CalculatorController::OpenOutsideLink([&] { ++runs; }));
     CalculatorController& gate = *CalculatorController::current;
-    EXPECT_TRUE(gate.СalculatorPanel->activeInHierarchy());
-    EXPECT_EQ(gate.gameObject()->scene()->roots().back().get(), gate.gameObject()) << "over the promotion";
-    for (char digit : std::to_string(gate.rightAnswer())) gate.NumberEnter(digit - '0');
-    gate.ConfirmAnswer();
-    EXPECT_EQ(Device::openedUrls().size(), opened + 1);
+    w.world.Step();
+    const Drawn drawn = DrawnNow();
+    const int card = DrawnAt(drawn, *Child(*ad, "Card"));
+    ASSERT_GE(card, 0);
+    EXPECT_GT(DrawnAt(drawn, *Child(*gate.СalculatorPanel, "Panel")), card);
+    TapTheRightAnswer(w, gate);
+    EXPECT_EQ(runs, 1);
 }

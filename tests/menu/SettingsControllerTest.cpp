@@ -15,6 +15,7 @@
 
 using namespace engine;
 using test::Clicks;
+using test::GateSetting;
 
 namespace {
 SettingsController& OpenSettings(test::GameWorld& w) {
@@ -49,13 +50,6 @@ TEST(SettingsControllerTest, TheSoundSwitchShowsItsPictureStopsOrStartsTheMusicA
     EXPECT_EQ(Preferences::GetInt("soundMode", -1), 1);
     EXPECT_TRUE(s.soundImage->sprite) << "the widget's own picture stays";
 }
-
-// Restores the gate setting a test changes.
-struct GateSetting {
-    explicit GateSetting(bool on) : was(CalculatorController::gateAllLinks) { CalculatorController::gateAllLinks = on; }
-    ~GateSetting() { CalculatorController::gateAllLinks = was; }
-    bool was;
-};
 
 void AnswerRight(CalculatorController& gate) {
     for (char digit : std::to_string(gate.rightAnswer())) gate.NumberEnter(digit - '0');

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "game/GameController.h"
 #include "game/ItemController.h"
+#include "menu/CalculatorController.h"
 #include "menu/MainMenuController.h"
 #include "scenes/GameScene.h"
 #include "sdk/AdNetwork.h"
@@ -30,6 +31,9 @@ GameWorld::GameWorld(uint32_t seed) : world(seed) {
 }
 
 GameWorld::~GameWorld() = default;
+
+GateSetting::GateSetting(bool on) : was(CalculatorController::gateAllLinks) { CalculatorController::gateAllLinks = on; }
+GateSetting::~GateSetting() { CalculatorController::gateAllLinks = was; }
 
 void GameWorld::Launch() {
     if (GlobalController::current) return;

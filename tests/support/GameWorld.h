@@ -38,6 +38,16 @@ public:
     void TapAt(Vector3 world);
 };
 
+// Sets whether every link out of the game waits for the parental gate, for the life of the
+// object: a test that opens a link says which setting it needs (the build may have either).
+struct GateSetting {
+    explicit GateSetting(bool on);
+    ~GateSetting();
+    GateSetting(const GateSetting&) = delete;
+    GateSetting& operator=(const GateSetting&) = delete;
+    bool was;
+};
+
 // How many times a clip has been played in this process (the audio history), by name.
 int Played(const std::string& clip);
 // The click of buttons and keys.
