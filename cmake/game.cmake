@@ -60,6 +60,15 @@ target_include_directories(engine_backend PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(engine_backend PRIVATE ${SM_WARNINGS})
 target_link_libraries(engine_backend PUBLIC ${SM_ENGINE_LIBS} SDL2::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF
   PkgConfig::FONTCONFIG nlohmann_json::nlohmann_json)
+sm_layer(engine_backend engine/backend engine/backend/sdl engine/backend/headless engine/backend/window
+  engine/backend/web)
+# Inside it: the runner and the backends' interface know no SDL; the SDL pieces know no backend;
+# each backend uses the SDL pieces, and none another backend.
+sm_folder_rule(engine/backend)
+sm_folder_rule(engine/backend/sdl engine/backend)
+sm_folder_rule(engine/backend/headless engine/backend engine/backend/sdl)
+sm_folder_rule(engine/backend/window engine/backend engine/backend/sdl)
+sm_folder_rule(engine/backend/web engine/backend engine/backend/sdl)
 
 # The program: the game put together with the runner, its name and its options.
 sm_library(game_program program engine_backend game_scenes)
