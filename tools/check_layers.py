@@ -20,6 +20,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".inl")
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RULE = "cmake/layers.cmake: a library uses only its own folders and the libraries it declares"
 
 
@@ -136,9 +137,9 @@ def check_link(lib, layers_json, command):
         if not m:
             continue
         source = m.group(1)
-        rel = next((f"{d}/{source}" for d in folders
-                    if os.path.exists(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), d, source))),
-                   source)
+        # The file is in this library's folders, or in a library below that made the call.
+        rel = next((f"{d}/{source}" for d in folders + [f for l in sorted(uses) for f in libs[l]["folders"]]
+                    if os.path.exists(os.path.join(ROOT, d, source))), source)
         key = (rel, m.group(2))
         if key in seen:
             continue
