@@ -52,6 +52,7 @@ engine::Routine InterstitialBannerController::wait(std::function<void()> complet
 }
 
 void InterstitialBannerController::Awake() {
+    if (image) _layoutSize = image->transform()->size();
     if (closeBtn && image && closeBtn->transform()->parent() == image->transform()) {
         // Where the template puts the button, as an offset from its anchor.
         engine::Transform* close = closeBtn->transform();
@@ -66,12 +67,27 @@ void InterstitialBannerController::Start() {
     if (image) image->sprite = texture;
     if (engine::GameObject* strip = engine::GameObject::FindWithTag("banner"))
         if (auto* banner = strip->GetComponent<BannerController>()) banner->show(false);
+    Fit();
+}
+
+bool InterstitialBannerController::NeedsFrames() const {
+    return image && engine::Camera::main().visibleWorldSize() != _fittedTo;
+}
+
+void InterstitialBannerController::LateUpdate() {
+    if (image && engine::Camera::main().visibleWorldSize() != _fittedTo) Fit();
+}
+
+void InterstitialBannerController::Fit() {
     if (!image) return;
     // Fit to the screen: the template's layout scaled by the smaller of the two ratios. Sizes
     // are in canvas units, so the screen is measured in them too (at 1920 x 1080 a unit is a pixel).
+    // A turn of the screen fits it again, from the template's size.
     engine::Transform* t = image->transform();
-    const engine::Vector2 size = t->size();
-    const float unitsPerPixel = 1.0f / engine::Camera::main().scale();
+    const engine::Camera& camera = engine::Camera::main();
+    _fittedTo = camera.visibleWorldSize();
+    const engine::Vector2 size = _layoutSize;
+    const float unitsPerPixel = 1.0f / camera.scale();
     if (size.x <= 0 || size.y <= 0) return;
     const float k = std::min(static_cast<float>(engine::Screen::height()) * unitsPerPixel / size.y,
                              static_cast<float>(engine::Screen::width()) * unitsPerPixel / size.x);
@@ -79,7 +95,9 @@ void InterstitialBannerController::Start() {
     if (closeBtn) {
         if (auto* closeImage = closeBtn->GetComponent<engine::Image>(); closeImage && closeImage->activeSprite()) {
             const auto& sprite = closeImage->activeSprite();
-            closeBtn->transform()->SetSize({sprite->width() * k, sprite->height() * k});
+            // Never smaller than a finger's width (48 density-independent pixels) on this screen.
+            const float least = camera.DpToWorld(48);
+            closeBtn->transform()->SetSize({std::max(sprite->width() * k, least), std::max(sprite->height() * k, least)});
         }
         // The button keeps its place at the picture's corner: anchored again to the new size.
         engine::Transform* close = closeBtn->transform();

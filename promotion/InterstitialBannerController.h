@@ -55,10 +55,16 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
+    bool NeedsFrames() const override;
     void OnDestroy() override;
 
 private:
+    // Fits the picture to the screen of the moment; again whenever the screen changes.
+    void Fit();
     engine::Vector2 _closeOffset;
+    engine::Vector2 _layoutSize;         // the picture's size as the template lays it out
+    engine::Vector2 _fittedTo{-1, -1};   // the screen (in world units) of the last fit
     void PlayInterstitial();
     void showCloseBtn();
     engine::Routine wait(std::function<void()> completion);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/BackKeyListener.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
 #include <memory>
@@ -24,7 +25,10 @@ namespace scenes {
 namespace {
 constexpr engine::Color kInk{0.25f, 0.2f, 0.38f, 1};
 constexpr float kCardSize = 600;  // the pack buttons' side (see MenuButtonPrefab)
-constexpr float kCardGap = 80;    // with the card, one step is 680: the neighbours reach the screen's edges
+// Between two cards: in landscape room for the arrows beside the middle card, never on a
+// neighbour; upright the arrows stand under the card, and the neighbours peek in at the edges.
+constexpr float kCardGap = 200;
+constexpr float kPortraitCardGap = 80;
 
 // A full-screen veil that takes every tap meant for what lies under a panel, on the whole
 // screen, beyond the canvas too.
@@ -39,7 +43,9 @@ void BuildMenuScene(engine::Scene&) {
     SoundController(true);
     // The banner slot, in the top-left corner where only the sky is. Made before the menu
     // controller, so the strip's request for a banner comes before the menu hides it.
-    BannerStrip(Canvas("BannerCanvas"), {-690, 500}, {520, 81}, true);
+    GameObject* banner = BannerStrip(Canvas("BannerCanvas"), {-690, 500}, {520, 81}, true);
+    KeepToScreen(banner, {-1, 1});
+    InPortrait(banner, {-250, 920}, {}, {0, 1});
     GameObject* menuObject = GameObject::Create("MainMenuController");
     auto* menu = menuObject->AddComponent<MainMenuController>();
     engine::Handle<MainMenuController> menuHandle = menu;
@@ -50,13 +56,16 @@ void BuildMenuScene(engine::Scene&) {
     engine::Image* background = Picture(canvas, "Background", "Textures/Backgrounds/Menu/menu", {0, 0}, {1920, 1080});
     background->raycastTarget = false;
     background->gameObject()->AddComponent<engine::ScreenFill>()->keepAspect = true;  // no bars on any screen
-    menu->CongratulationText = Label(canvas, "CongratulationText", "", 84, {0, 410}, {1400, 140}, kInk);
+    // The title, clear of the banner slot in the corner above it.
+    menu->CongratulationText = Label(canvas, "CongratulationText", "", 84, {0, 380}, {1200, 140}, kInk);
+    InPortrait(menu->CongratulationText->gameObject(), {0, 560}, {1000, 160});
 
     // The pack carousel: one big picture button per pack, stepped with the arrows. The row spans
     // the whole screen, so a card is cut off only by the screen's own edge, and sits in the middle
     // of the space under the title; the end cards can stand in the middle.
-    constexpr float kRowY = -100;
-    GameObject* view = Rect(canvas, "PackScrollView", {0, kRowY}, {1920, 640});
+    constexpr float kRowY = -60;
+    GameObject* view = Rect(canvas, "PackScrollView", {0, kRowY}, {1920, 620});
+    InPortrait(view, {0, 0});
     view->SetTag("PackCarousel");
     auto* viewImage = view->AddComponent<engine::Image>();
     viewImage->color = {1, 1, 1, 0};  // catches drags between the cards
@@ -64,7 +73,7 @@ void BuildMenuScene(engine::Scene&) {
     GameObject* content = Rect(view, "Content", {-960, 0}, {1920, 600});
     content->transform()->pivot = {0, 0.5f};  // grows to the right from the view's left edge
     auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
-    layout->spacing = kCardGap;
+    layout->spacing = engine::Camera::main().portrait() ? kPortraitCardGap : kCardGap;
     layout->paddingLeft = layout->paddingRight = (1920 - kCardSize) * 0.5f;
     scroll->content = content->transform();
     auto* carousel = view->AddComponent<MenuScrollController>();
@@ -80,6 +89,7 @@ void BuildMenuScene(engine::Scene&) {
     });
     auto* fill = view->AddComponent<engine::ScreenFill>();
     fill->fillHeight = false;
+    fill->portraitBase = engine::Vector2{1080, 620};  // so a turn lays the row out again
     engine::Handle<engine::Transform> contentHandle = content->transform();
     engine::Handle<engine::HorizontalLayoutGroup> layoutHandle = layout;
     engine::Handle<engine::ScrollRect> scrollHandle = scroll;
@@ -87,23 +97,27 @@ void BuildMenuScene(engine::Scene&) {
         if (!contentHandle || !layoutHandle || !scrollHandle) return;
         const float keep = *shown;
         layoutHandle->paddingLeft = layoutHandle->paddingRight = (size.x - kCardSize) * 0.5f;
+        // The card in the middle stays there: a cell's normalised place does not depend on the gap.
+        layoutHandle->spacing = engine::Camera::main().portrait() ? kPortraitCardGap : kCardGap;
         layoutHandle->LayoutNow();
         contentHandle->localPosition.x = -size.x * 0.5f;
         scrollHandle->SetHorizontalNormalizedPosition(keep);
     });
-    engine::Button* left = PictureButton(canvas, "LeftArrowButton", "Textures/UI/arrow_left", {-850, kRowY}, {160, 160},
+    const float arrowX = kCardSize * 0.5f + (kCardGap - 160) * 0.5f + 80;  // in the gap beside the middle card
+    engine::Button* left = PictureButton(canvas, "LeftArrowButton", "Textures/UI/arrow_left", {-arrowX, kRowY}, {160, 160},
                                          [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(-1); });
-    engine::Button* right = PictureButton(canvas, "RightArrowButton", "Textures/UI/arrow_right", {850, kRowY}, {160, 160},
+    engine::Button* right = PictureButton(canvas, "RightArrowButton", "Textures/UI/arrow_right", {arrowX, kRowY}, {160, 160},
                                           [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(1); });
-    KeepToScreen(left->gameObject(), {-1, 0});
-    KeepToScreen(right->gameObject(), {1, 0});
+    InPortrait(left->gameObject(), {-200, -420});
+    InPortrait(right->gameObject(), {200, -420});
     carousel->LeftArrowButton = left->gameObject();
     carousel->RightArrowButton = right->gameObject();
     left->gameObject()->SetActive(false);  // the view opens at its left end
 
     // The more-games button: our own picture and link until the promotion client has applied an
     // answer, then the promotion's; the caption beside it comes with the promotion.
-    GameObject* moreGames = Rect(canvas, "MoreGamesButton", {-800, -420}, {220, 220});
+    // Below the cards' row, in the corner: never on a card however far the row has moved.
+    GameObject* moreGames = Rect(canvas, "MoreGamesButton", {-810, -450}, {150, 150});
     auto* moreGamesImage = moreGames->AddComponent<engine::Image>();
     moreGamesImage->sprite = engine::Resources::LoadSprite("Textures/UI/more_games");
     moreGamesImage->preserveAspect = true;
@@ -112,8 +126,10 @@ void BuildMenuScene(engine::Scene&) {
     moreGamesButton->_button = moreGames->AddComponent<engine::Button>();
     moreGamesButton->defaltAndroid = kOwnGamesLink;
     moreGamesButton->defaultIOS = kOwnGamesLink;
-    menu->_moregameText = Label(moreGames, "MoreGamesText", "", 42, {0, -140}, {320, 70}, kInk);
+    // The caption beside the button, so it stays on the screen above its bottom edge.
+    menu->_moregameText = Label(moreGames, "MoreGamesText", "", 42, {215, 0}, {260, 70}, kInk, engine::TextAnchor::MiddleLeft);
     KeepToScreen(moreGames, {-1, -1});
+    InPortrait(moreGames, {-420, -780}, {180, 180}, {-1, -1});
     menu->_moregameText->gameObject()->SetActive(false);
     moreGamesButton->_enambleOnLoad = menu->_moregameText->gameObject();
     menu->MoreGamesText = Label(canvas, "MoreGamesCaption", "", 42, {-800, -530}, {320, 70}, kInk);
@@ -122,7 +138,7 @@ void BuildMenuScene(engine::Scene&) {
     // The settings panel: sound switch, rate, privacy.
     GameObject* settingsPanel = Rect(canvas, "SettingsPanel", {0, 0}, {1920, 1080});
     Veil(settingsPanel, 0.45f);
-    Picture(settingsPanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 760});
+    InPortrait(Picture(settingsPanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 760})->gameObject(), {0, 0}, {1040, 900});
     auto* settings = settingsPanel->AddComponent<SettingsController>();
     engine::Handle<SettingsController> settingsHandle = settings;
     engine::Button* soundButton = PictureButton(settingsPanel, "SoundButton", "Textures/UI/sound_on", {-300, 60}, {200, 200},
@@ -136,9 +152,10 @@ void BuildMenuScene(engine::Scene&) {
                   [settingsHandle] { if (settingsHandle) settingsHandle->ClickPrivacy(); });
     menu->_privacyText = Label(settingsPanel, "PrivacyText", "", 40, {300, -120}, {400, 120}, kInk);
     engine::Handle<GameObject> settingsObject = settingsPanel;
-    PictureButton(settingsPanel, "CloseButton", "Textures/UI/button_close", {470, 300}, {120, 120}, [settingsObject] {
+    engine::Button* closeSettings = PictureButton(settingsPanel, "CloseButton", "Textures/UI/button_close", {460, 290}, {140, 140}, [settingsObject] {
         if (settingsObject) settingsObject->SetActive(false);
     });
+    InPortrait(closeSettings->gameObject(), {420, 360});
     settingsPanel->SetActive(false);
     engine::Button* settingsButton =
         PictureButton(canvas, "SettingsButton", "Textures/UI/button_settings", {840, 440}, {150, 150}, [settingsObject, menuHandle] {
@@ -146,12 +163,14 @@ void BuildMenuScene(engine::Scene&) {
             if (menuHandle) menuHandle->PlayPickSound();
         });
     KeepToScreen(settingsButton->gameObject(), {1, 1});
+    InPortrait(settingsButton->gameObject(), {440, 860}, {}, {1, 1});
 
     // The loading panel, shown by Play while the level loads.
     GameObject* loading = Rect(canvas, "LoadingPanel", {0, 0}, {1920, 1080});
     loading->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/loading");
     loading->AddComponent<engine::ScreenFill>()->keepAspect = true;
     menu->LoadingText = Label(loading, "LoadingText", "", 90, {0, 0}, {1000, 160}, kInk);
+    InPortrait(menu->LoadingText->gameObject(), {0, 0}, {900, 160});
     menu->LoadingPanel = loading;
     loading->SetActive(false);
 

@@ -23,11 +23,13 @@ void LogWindow() {
     // The whole log; what is drawn is the screenful of it that LogScroll puts into "Shown".
     engine::Text* text = Label(scrollObject, "Main", "", 26, {0, 0}, {1760, 880}, engine::Color::Black(),
                                engine::TextAnchor::LowerLeft);
+    InPortrait(text->gameObject(), {0, -290}, {1000, 880});
     text->richText = true;
     text->shrinkToFit = false;
     text->SetEnabled(false);
     engine::Text* shown = Label(text->gameObject(), "Shown", "", 26, {0, 0}, {1760, 880}, engine::Color::Black(),
                                 engine::TextAnchor::LowerLeft);
+    InPortrait(shown->gameObject(), {0, 0}, {1000, 880});
     shown->wrap = false;  // one log line, one line on the screen: the count of lines in view holds
     shown->shrinkToFit = false;
     window->_scroll->content = text->transform();
@@ -38,10 +40,17 @@ void LogWindow() {
     scroll->area = scrollObject->transform();
     scroll->lineHeight = 26 * 1.2f;
     scroll->visibleLines = static_cast<int>(880 / scroll->lineHeight);
-    // Top middle: clear of the menu's and the level's buttons (home and restart on the left, the
-    // settings on the right, the gate's close button below).
-    window->_clear = TextButton(root, "Clear", "Textures/UI/button_wide", {330, 490}, {260, 100}, "clear", 40);
-    window->_hide = TextButton(root, "Hide", "Textures/UI/button_wide", {610, 490}, {260, 100}, "hide", 40);
+    // Under the home button (landscape), between the menu's banner slot and its settings button
+    // (upright): where neither the menu's nor a level's buttons, banner or stencils are. The clear
+    // button beside it is shown only with the log, which covers the game anyway.
+    window->_hide = TextButton(root, "Hide", "Textures/UI/button_wide", {-850, 320}, {150, 140}, "hide", 40);
+    window->_clear = TextButton(root, "Clear", "Textures/UI/button_wide", {-690, 320}, {150, 140}, "clear", 40);
+    KeepToScreen(window->_hide->gameObject(), {-1, 1});
+    KeepToScreen(window->_clear->gameObject(), {-1, 1});
+    InPortrait(window->_hide->gameObject(), {90, 860}, {}, {0, 1});
+    InPortrait(window->_clear->gameObject(), {90, 700}, {}, {0, 1});
+    // Upright, the log is a column: as many lines, narrower, so a long line is cut sooner.
+    InPortrait(scrollObject, {0, -80}, {1040, 1500});
 }
 }  // namespace
 

@@ -110,7 +110,7 @@ engine::PrefabRef MessageWindowPrefab() {
         Picture(&root, "Panel", "Textures/UI/panel", {0, 0}, {1000, 560});
         auto* window = root.AddComponent<MessageWindow>();
         window->_mainText = Label(&root, "MainText", "", 48, {0, 60}, {860, 280});
-        window->_closeBtn = PictureButton(&root, "CloseButton", "Textures/UI/button_close", {0, -170}, {120, 120});
+        window->_closeBtn = PictureButton(&root, "CloseButton", "Textures/UI/button_close", {0, -170}, {140, 140});
     });
     return prefab;
 }
@@ -191,7 +191,7 @@ ParentalGate BuildParentalGate() {
     // A veil that takes every tap meant for what lies under the gate.
     panel->AddComponent<engine::Image>()->color = {0.1f, 0.08f, 0.18f, 0.55f};
     panel->AddComponent<engine::ScreenFill>();
-    Picture(panel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900});
+    InPortrait(Picture(panel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 900})->gameObject(), {0, 0}, {1040, 1000});
     gate->СalculatorPanel = panel;
     ParentalGate made{gate, nullptr};
     // The title keeps clear of the close button and of the panel's rim.
@@ -206,7 +206,7 @@ ParentalGate BuildParentalGate() {
         // Two rows of five keys: 1 2 3 4 5 / 6 7 8 9 0.
         int slot = digit == 0 ? 9 : digit - 1;
         Vector2 at{-320.0f + static_cast<float>(slot % 5) * 160.0f, 60.0f - static_cast<float>(slot / 5) * 160.0f};
-        TextButton(panel, "Key" + std::to_string(digit), "Textures/UI/key", at, {130, 130}, std::to_string(digit), 64,
+        TextButton(panel, "Key" + std::to_string(digit), "Textures/UI/key", at, {150, 150}, std::to_string(digit), 64,
                    [handle, digit] { if (handle) handle->NumberEnter(digit); }, kInk);
     }
     PictureButton(panel, "DeleteButton", "Textures/UI/key_delete", {-160, -300}, {150, 150},
@@ -214,9 +214,10 @@ ParentalGate BuildParentalGate() {
     PictureButton(panel, "ConfirmButton", "Textures/UI/key_confirm", {160, -300}, {150, 150},
                   [handle] { if (handle) handle->ConfirmAnswer(); });
     engine::Handle<GameObject> panelObject = panel;
-    PictureButton(panel, "CloseButton", "Textures/UI/button_close", {470, 380}, {120, 120}, [panelObject] {
+    engine::Button* close = PictureButton(panel, "CloseButton", "Textures/UI/button_close", {460, 370}, {140, 140}, [panelObject] {
         if (panelObject) panelObject->SetActive(false);
     });
+    InPortrait(close->gameObject(), {440, 420});
     panel->SetActive(false);
     return made;
 }

@@ -37,6 +37,8 @@ Rect Camera::visibleWorldRect() const {
     return {-v.x * 0.5f, -v.y * 0.5f, v.x, v.y};
 }
 
+float Camera::DpToWorld(float dp) const { return dp * Screen::dpi() / 160.0f / scale(); }
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     float s = scale();
     return {Screen::width() * 0.5f + world.x * s, Screen::height() * 0.5f - world.y * s, world.z};

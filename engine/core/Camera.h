@@ -30,6 +30,8 @@ public:
     Vector2 visibleWorldSize() const;
     // The same as a world rectangle.
     Rect visibleWorldRect() const;
+    // World units that make `dp` density-independent pixels (a 160th of an inch) on this screen.
+    float DpToWorld(float dp) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // z of the result is z of the input: the canvas is flat.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;

@@ -127,7 +127,7 @@ TEST_F(TestWindowTest, ADragScrollsTheLogSoEveryLineCanBeRead) {
 
     // Pulling down brings older lines; far enough, the very first. The drags run over the top of
     // the window, where the menu under it takes no pointers.
-    const Vector2 top{-400, 390}, low{-400, 240};
+    const Vector2 top{-400, 400}, low{-400, 270};
     for (int i = 0; i < 200 && shown.find("line 0\n") == std::string::npos; ++i) test::Drag(w.world, top, low, 6, 3);
     EXPECT_NE(shown.find("line 0\n"), std::string::npos);
     EXPECT_EQ(shown.find(last), std::string::npos);
