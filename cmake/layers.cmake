@@ -22,10 +22,15 @@ option(SM_CHECK_LAYERS "link each library alone against what it declares (fails 
        ${_sm_check_layers})
 
 # Records that library `name` is made of the files of these folders (relative to the source root).
+# Called again for a library, it adds folders (one whose files only another platform builds).
 function(sm_layer name)
-  set_property(GLOBAL APPEND PROPERTY SM_LAYERS ${name})
   set_property(TARGET ${name} APPEND PROPERTY SM_FOLDERS ${ARGN})
-  if(NOT SM_CHECK_LAYERS OR TARGET ${name}_links)
+  get_property(_layers GLOBAL PROPERTY SM_LAYERS)
+  if(name IN_LIST _layers)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SM_LAYERS ${name})
+  if(NOT SM_CHECK_LAYERS)
     return()
   endif()
   add_executable(${name}_links ${CMAKE_SOURCE_DIR}/cmake/link_check.cpp)

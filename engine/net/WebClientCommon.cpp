@@ -1,12 +1,16 @@
-// What the desktop and the browser web clients share: the User-Agent they would send, the check
-// of a HOST[:PORT] given on the command line, and the small text helpers of their requests.
+// What the desktop and the browser web clients share (see WebClientCommon.h), the handle on a
+// request, the settings, picture files, the User-Agent they would send and the check of a
+// HOST[:PORT] given on the command line.
 #include "engine/net/WebClientCommon.h"
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
 
 #include "engine/device/Device.h"
-#include "engine/net/WebClient.h"
+#include "engine/device/Log.h"
 
 #ifndef SM_VERSION
 #define SM_VERSION "0"
@@ -14,7 +18,66 @@
 
 namespace engine {
 
+namespace {
+
+std::mutex g_settingsMutex;
+detail::WebSettings g_settings;
+// A plain atomic has a trivial destructor, so a worker still running while the process ends
+// never meets a destroyed object here.
+std::atomic<int> g_running{0};
+
+}  // namespace
+
 namespace detail {
+
+std::shared_ptr<WebRequestState> NewRequest(const std::string& url) {
+    auto state = std::make_shared<WebRequestState>();
+    state->url = url;
+    state->host = HostOf(url);
+    return state;
+}
+
+WebRequest Refuse(const std::shared_ptr<WebRequestState>& state, const std::string& reason) {
+    state->error = state->host + ": " + reason;
+    state->done.store(true, std::memory_order_release);
+    return WebRequest(state);
+}
+
+WebSettings CurrentSettings() {
+    std::lock_guard lock(g_settingsMutex);
+    return g_settings;
+}
+
+void Started() { ++g_running; }
+
+void Finish(WebRequestState& state) {
+    state.done.store(true, std::memory_order_release);
+    --g_running;
+}
+
+void ReadPicture(WebRequestState& state, const std::filesystem::path& file, size_t cap) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > static_cast<std::streamoff>(cap)) {
+            state.error = file.filename().string() + ": the file is larger than " + SizeText(cap);
+            return;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (!in && bytes.empty()) {
+        state.error = file.filename().string() + ": cannot read the file";
+        return;
+    }
+    // A picture that does not decode is a result, not a failed request: the caller sees no
+    // texture and decides what to say.
+    DecodedPicture picture = ImageDecoder::Decode(bytes);
+    state.surface = std::move(picture.surface);
+    state.decodeError = std::move(picture.error);
+}
 
 std::string HostOf(const std::string& url) {
     size_t start = url.find("://");
@@ -38,6 +101,66 @@ std::string SizeText(size_t bytes) {
 }
 
 }  // namespace detail
+
+bool WebRequest::isDone() const { return !_state || _state->done.load(std::memory_order_acquire); }
+
+const std::string& WebRequest::text() const {
+    static const std::string empty;
+    return isDone() && _state ? _state->body : empty;
+}
+
+const std::string& WebRequest::error() const {
+    static const std::string none;
+    static const std::string notDone = "the request has not ended";
+    if (!_state) return none;
+    return isDone() ? _state->error : notDone;
+}
+
+std::shared_ptr<Texture> WebRequest::texture() const {
+    if (!isDone() || !_state) return nullptr;
+    if (!_state->texture && _state->surface) {
+        _state->texture = Texture::FromDecoded(_state->textureName, std::move(_state->surface));
+    }
+    return _state->texture;
+}
+
+bool WebRequest::await_ready() const noexcept { return isDone(); }
+
+void WebRequest::await_suspend(Routine::Handle h) const {
+    detail::Suspend(h, WaitKind::Until, 0, [state = _state] { return state->done.load(std::memory_order_acquire); });
+}
+
+void WebRequest::await_resume() const {
+    if (_state && !_state->error.empty() && !_state->errorLogged) {
+        _state->errorLogged = true;
+        Log::Error("WebClient: " + _state->error);
+    }
+}
+
+WebRequest WebClient::GetTexture(const std::filesystem::path& file) {
+    auto state = std::make_shared<detail::WebRequestState>();
+    state->host = file.filename().string();
+    state->textureName = file.filename().string();
+    const size_t cap = detail::CurrentSettings().limits.maxBodyBytes;
+    detail::Launch(state, [state, file, cap] { detail::ReadPicture(*state, file, cap); });
+    return WebRequest(state);
+}
+
+void WebClient::SetCaFile(std::string path) {
+    std::lock_guard lock(g_settingsMutex);
+    g_settings.caFile = std::move(path);
+}
+
+const std::string& WebClient::caFile() { return g_settings.caFile; }
+
+void WebClient::SetLimits(const WebLimits& limits) {
+    std::lock_guard lock(g_settingsMutex);
+    g_settings.limits = limits;
+}
+
+const WebLimits& WebClient::limits() { return g_settings.limits; }
+
+int WebClient::running() { return g_running.load(); }
 
 std::string WebClient::userAgent() {
     // The program's title as one product token: "Shadow Match" -> "ShadowMatch/<version>".
