@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,75 @@ TEST(MenuScrollControllerTest, APressJustOutsideTheVisibleAreaStartsNoPack) {
     EXPECT_TRUE(MainMenuController::globalPackName.empty());
     test::Tap(w.world, {edge - 20, y}, 2);  // the menu goes with this tap
     EXPECT_EQ(MainMenuController::globalPackName, pack);
+}
+
+// With every pack of the game's own list (ten or more cards): the arrows step to each card in
+// turn and back, slow drags of one card go card by card, and a fast flick glides to the far end;
+// each card reached stands inside the view and a tap on the last one starts its pack.
+TEST(MenuScrollControllerTest, ArrowsDragsAndGlidesReachEveryCard) {
+    test::GameWorld w;
+    Preferences::SetInt("soundMode", 0);
+    w.EnterMenu();
+    MenuScrollController& s = Carousel();
+    Transform* content = s.contentTransform.Get();
+    const int cards = content->childCount();
+    ASSERT_GE(cards, 10);
+    Transform* view = s.menuScrollRect->transform();
+    auto shown = [&](int k) {
+        const float dx = content->GetChild(k)->position().x - view->position().x;
+        return std::abs(dx) < view->size().x / 2;
+    };
+    auto at = [&](int k) { return std::abs(s.menuScrollRect->horizontalNormalizedPosition() - k * s.normalizePosition()) < 1e-4; };
+
+    // Arrows, to the right end and back.
+    for (int k = 1; k < cards; ++k) {
+        ASSERT_TRUE(s.RightArrowButton->activeSelf()) << k;
+        test::Tap(w.world, s.RightArrowButton->transform()->position().xy(), 2);
+        w.world.StepSeconds(s.glideTime + 0.1);
+        EXPECT_TRUE(at(k)) << "arrow step " << k;
+        EXPECT_TRUE(shown(k)) << "card " << k;
+    }
+    EXPECT_FALSE(s.RightArrowButton->activeSelf()) << "the right arrow goes at the last card";
+    for (int k = cards - 2; k >= 0; --k) {
+        ASSERT_TRUE(s.LeftArrowButton->activeSelf()) << k;
+        test::Tap(w.world, s.LeftArrowButton->transform()->position().xy(), 2);
+        w.world.StepSeconds(s.glideTime + 0.1);
+        EXPECT_TRUE(at(k)) << "arrow back " << k;
+    }
+    EXPECT_FALSE(s.LeftArrowButton->activeSelf());
+
+    // Slow drags of one card's width, held still before letting go: one card each.
+    const Vector2 middle = view->position().xy();
+    const float cell = content->GetChild(1)->position().x - content->GetChild(0)->position().x;
+    for (int k = 1; k < cards; ++k) {
+        const Vector2 to{middle.x - cell, middle.y};
+        test::Press(w.world, middle);
+        for (int i = 1; i <= 20; ++i) test::MoveTo(w.world, middle + (to - middle) * (static_cast<float>(i) / 20));
+        for (int i = 0; i < 30; ++i) test::MoveTo(w.world, to);
+        test::Release(w.world, to);
+        w.world.StepSeconds(1);
+        EXPECT_TRUE(at(k)) << "drag " << k;
+        EXPECT_TRUE(shown(k)) << "card " << k;
+    }
+
+    // A fast flick back to the right glides on past the cards it leaves and settles on the first.
+    test::Drag(w.world, {middle.x - cell, middle.y}, {middle.x + cell, middle.y}, 4);
+    w.world.StepSeconds(3);
+    EXPECT_LT(s.menuScrollRect->horizontalNormalizedPosition(), (cards - 3) * s.normalizePosition())
+        << "the flick went further than the drag itself";
+    // ... and one to the left, from the first card, glides all the way to the last.
+    for (int i = 0; i < 4 && !at(0); ++i) {
+        test::Drag(w.world, {middle.x - cell, middle.y}, {middle.x + cell, middle.y}, 3);
+        w.world.StepSeconds(3);
+    }
+    ASSERT_TRUE(at(0));
+    for (int i = 0; i < 6 && !at(cards - 1); ++i) {
+        test::Drag(w.world, {middle.x + cell, middle.y}, {middle.x - cell, middle.y}, 3);
+        w.world.StepSeconds(3);
+    }
+    EXPECT_TRUE(at(cards - 1)) << "flicks reach the last card";
+    ASSERT_TRUE(shown(cards - 1));
+    const std::string last = content->GetChild(cards - 1)->GetComponent<MenuButtonController>()->packName();
+    test::Tap(w.world, content->GetChild(cards - 1)->position().xy(), 2);  // the menu goes with this tap
+    EXPECT_EQ(MainMenuController::globalPackName, last);
 }

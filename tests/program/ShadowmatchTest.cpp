@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -98,6 +99,32 @@ TEST(ShadowmatchTest, AScriptedRunOfThreeLevelsEndsCleanly) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "EnterInGame"), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "LoadScene:Game"), 3);
     EXPECT_TRUE(HasPreference(dir / "data" / "prefs.db", "soundMode"));
+}
+
+// The scripted player finds every pack of the game's own list in the carousel and plays three
+// levels of it, dealt from that pack's pictures, without an error line.
+TEST(ShadowmatchTest, EveryPackPlaysThreeLevelsCleanly) {
+    std::ifstream in(fs::path(SM_SOURCE_DIR) / "assets" / "Data" / "Packs.json");
+    const nlohmann::json packs = nlohmann::json::parse(in)["list"];
+    ASSERT_GE(packs.size(), 10u);
+    for (const auto& pack : packs) {
+        const std::string name = pack["PackName"];
+        fs::path dir = Scratch("every-" + name);
+        RunResult r = Shadowmatch("--headless --autoplay --pack " + name + " --levels 3 --seed 7 --data-dir " +
+                                      (dir / "data").string() + " --dump-ui " + (dir / "ui.json").string(),
+                                  dir);
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << r.log;
+        EXPECT_EQ(r.log.find("[error]"), std::string::npos) << name << ": " << r.log;
+        EXPECT_EQ(r.log.find("[exception]"), std::string::npos) << name << ": " << r.log;
+        auto events = Events(dir / "data" / "analytics.jsonl");
+        EXPECT_EQ(std::count(events.begin(), events.end(), "LoadScene:Game"), 3) << name;
+        std::ifstream dump(dir / "ui.json");
+        const nlohmann::json ui = nlohmann::json::parse(dump);
+        int pictures = 0;
+        for (auto& o : ui["objects"])
+            if (o.value("sprite", std::string()).find("Items/Items" + name + "/") != std::string::npos) ++pictures;
+        EXPECT_GT(pictures, 0) << name << ": the last level shows the pack's own pictures";
+    }
 }
 
 TEST(ShadowmatchTest, EveryLanguageShowsItsOwnTextsAndFontSizes) {
