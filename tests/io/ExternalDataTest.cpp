@@ -71,13 +71,69 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyListWithADictionaryAtItsRoot) {
 }
 
 TEST(PropertyListTest, NestingIsCountedOverElementsOnly) {
-    EXPECT_EQ(PropertyList::NestingDepth(Plist("<dict><key>a</key><array><true/></array></dict>")), 3);
-    EXPECT_EQ(PropertyList::NestingDepth("<a><!-- <b><c> --><![CDATA[<d><e>]]></a>"), 1);
+    EXPECT_EQ(PropertyList::ReadMarkup(Plist("<dict><key>a</key><array><true/></array></dict>")).depth, 3);
+    EXPECT_EQ(PropertyList::ReadMarkup("<a><!-- <b><c> --><![CDATA[<d><e>]]><?pi <f>?></a>").depth, 1);
+    EXPECT_EQ(PropertyList::ReadMarkup("<a><b x='1'/><plist version=\"1.0\" a='/'></plist></a>").error,
+              "attributes on <b>, which a property list never has");
     std::string atLimit, overLimit;
     for (int i = 0; i < 63; ++i) atLimit += "<array>";
     for (int i = 0; i < 63; ++i) atLimit += "</array>";
     EXPECT_NO_THROW(PropertyList::Parse(Plist("<dict><key>a</key>" + atLimit.substr(7, atLimit.size() - 15) + "</dict>")));
     for (int i = 0; i < 65; ++i) overLimit += "<a>";
-    EXPECT_EQ(PropertyList::NestingDepth(overLimit), 65);
+    EXPECT_EQ(PropertyList::ReadMarkup(overLimit).depth, 65);
 }
 
+// Tags cut where the parser would cut them differently, or markup a property list never holds,
+// are refused before the parser sees them: "<array a="/>">" looked empty to a reader that ends
+// tags at the first '>', while the parser opened an array, so 200,000 of them went past the
+// nesting limit and the parser crashed freeing them.
+TEST(PropertyListTest, RefusesMarkupThatReadersCouldTakeApartDifferently) {
+    std::string nested;
+    for (int i = 0; i < 200000; ++i) nested += "<array a=\"/>\">";
+    for (const std::string& bad : {
+             Plist("<dict>" + nested + "</dict>"),
+             Plist("<dict><key>a</key><array a=\"x\"></array></dict>"),
+             std::string("<plist version=\"1.0\" x=\"a'b\"><dict/></plist>"),
+             std::string("<plist version=1.0><dict/></plist>"),
+             std::string("<plist version=\"1.0\"x=\"1\"><dict/></plist>"),
+             std::string("<?x \"?><!--\"?><plist><dict/></plist>-->"),
+             std::string("<!DOCTYPE plist '><plist><dict/></plist>'>"),
+             std::string("<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><dict/></plist>"),
+             std::string("<!ELEMENT x><plist><dict/></plist>"),
+             std::string("<plist><dict><!-- no end </dict></plist>"),
+             std::string("<plist><dict>< key>a</key></dict></plist>"),
+             std::string("<plist><dict></dict></plist></plist>"),
+             std::string("<plist><dict/ ></plist>"),
+             std::string("<plist><dict><key>a</key><string>x</string\0></dict></plist>", 60),
+         }) {
+        SCOPED_TRACE(bad.substr(0, 70));
+        EXPECT_NE(PropertyList::ReadMarkup(bad).error, "");
+        EXPECT_THROW(PropertyList::Parse(bad), FormatException);
+    }
+    // What the format and its writers use passes.
+    EXPECT_EQ(PropertyList::ReadMarkup(Plist("<dict>\n\t<key>a&amp;b</key>\n\t<string><![CDATA[<x>]]> > ' \"</string>"
+                                             "<key>e</key><dict/><!-- c --><key>d</key><array >\n</array></dict>"))
+                  .error,
+              "");
+}
+
+// An integer is a plain decimal number of 64 bits; the parser read "abc" as 0, "0x10" as 16,
+// "5.0" as 5 and 99999999999999999999 as -1, and said nothing.
+TEST(PropertyListTest, AnIntegerMustBeADecimalNumberInRange) {
+    for (const char* good : {"0", "-5", " 42\n", "9223372036854775807", "-9223372036854775808", "0<!-- x -->7"}) {
+        SCOPED_TRACE(good);
+        EXPECT_NO_THROW(PropertyList::Parse(Plist(std::string("<dict><key>n</key><integer>") + good + "</integer></dict>")));
+    }
+    EXPECT_EQ(PropertyList::Parse(Plist("<dict><key>n</key><integer>0<!-- x -->7</integer></dict>")).GetInteger("n"), 7);
+    for (const char* bad : {"abc", "0x10", "5.0", "99999999999999999999", "9223372036854775808", "+5", "1 2", "", "&#53;",
+                            "-"}) {
+        SCOPED_TRACE(bad);
+        try {
+            PropertyList::Parse(Plist(std::string("<dict><key>n</key><integer>") + bad + "</integer></dict>"));
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatException& e) {
+            EXPECT_EQ(std::string(e.what()), "plist: the integer \"" + std::string(bad) + "\" is not a decimal number of 64 bits");
+        }
+    }
+    EXPECT_THROW(PropertyList::Parse(Plist("<dict><key>n</key><integer/></dict>")), FormatException);
+}
