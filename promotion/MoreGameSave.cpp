@@ -1,5 +1,6 @@
 #include "promotion/MoreGameSave.h"
 
+#include <cctype>
 #include <exception>
 
 #include "engine/device/Log.h"
@@ -38,12 +39,16 @@ std::string MoreGameSave::EncodeQueryValue(std::string_view value) {
     out.reserve(value.size());
     for (char ch : value) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '&' || c == '#' || c == '%' || c == ' ' || c < 0x20 || c == 0x7f) {
+        // Only the unreserved characters go as they are: a server may read '+' as a space, and
+        // '&', '=', '#' or '%' would change the query's shape.
+        if (std::isalnum(c) && c < 0x80) {
+            out += ch;
+        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 0xF];
-        } else {
-            out += ch;
         }
     }
     return out;
@@ -102,6 +107,13 @@ engine::Routine MoreGameSave::Routines::SaveBannerAsync(std::string key, std::st
 engine::Routine MoreGameSave::Routines::GetBannerAsync(std::string key, Callback callback) {
     std::shared_ptr<engine::Texture> picture;
     const std::string url = engine::Preferences::GetString(key);
+    if (url.size() > kMaxLinkBytes) {
+        // Saved before links had a bound: it would make every request fail. The entry goes.
+        engine::Log::Error("MoreGameSave: the link saved under " + key + " is " + std::to_string(url.size()) +
+                           " bytes, longer than " + std::to_string(kMaxLinkBytes) + "; the entry is dropped");
+        if (callback) callback(nullptr, url);
+        co_return;
+    }
     if (!engine::DataFolder::Exists(key)) {
         if (callback) callback(nullptr, url);
         co_return;

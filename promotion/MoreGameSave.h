@@ -4,6 +4,7 @@
 // exactly as the server sent them, and the link under the same key in the preference store.
 // Class-wide operations only, no state in memory. Main thread; the file work itself (the read
 // and decoding of a cached picture, the durable write of a new one) runs on workers.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,11 +21,14 @@ public:
     static constexpr const char* keyMoreGame = "mg_moreGame";
     static constexpr const char* keyInterstitial = "mg_interstitial";
 
+    // The longest link an entry holds: one goes into every request's query.
+    static constexpr size_t kMaxLinkBytes = 4096;
+
     using Callback = std::function<void(std::shared_ptr<engine::Texture> texture, const std::string& url)>;
 
     // "smallBanner=<top banner link>&Interstitial=<full-screen link>&image=<more-games link>": the
-    // query fragment that tells the server what the device holds. Characters that would change
-    // the query's shape (&, #, %, space, controls) are percent-encoded; all else is as saved.
+    // query fragment that tells the server what the device holds. Every character outside the
+    // unreserved set of URIs (letters, digits, - . _ ~) is percent-encoded, byte by byte.
     static std::string SavedUrls();
     static std::string EncodeQueryValue(std::string_view value);
 

@@ -4,6 +4,7 @@
 
 #include "engine/io/Base64.h"
 #include "engine/io/Plist.h"
+#include "promotion/MoreGameSave.h"
 
 namespace MoreGames {
 
@@ -26,6 +27,14 @@ void ReadPicture(const engine::PropertyList& list, const char* pictureKey, const
         out.link = list.GetString(linkKey);
     } catch (const std::exception& e) {
         out.linkError = e.what();
+        return;
+    }
+    // Saved, a link goes into every later request's query: one too long for a request would
+    // keep any new answer from ever replacing it.
+    if (out.link.size() > MoreGameSave::kMaxLinkBytes) {
+        out.linkError = std::string("\"") + linkKey + "\": a link of " + std::to_string(out.link.size()) +
+                        " bytes, longer than the " + std::to_string(MoreGameSave::kMaxLinkBytes) + " a link may have";
+        out.link.clear();
     }
 }
 

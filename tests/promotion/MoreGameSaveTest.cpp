@@ -45,7 +45,8 @@ TEST(MoreGameSaveTest, SavedEntriesReadBackAndTheirLinksFillTheQueryInOrder) {
     MoreGameSave::SaveBanner(MoreGameSave::keyBanner, a, "https://a.example/");
     p.Run(MoreGameSave::SaveBannerAsync(MoreGameSave::keyInterstitial, b, "https://b.example/"));
     MoreGameSave::SaveBanner(MoreGameSave::keyMoreGame, c, "https://c.example/");
-    EXPECT_EQ(MoreGameSave::SavedUrls(), "smallBanner=https://a.example/&Interstitial=https://b.example/&image=https://c.example/");
+    EXPECT_EQ(MoreGameSave::SavedUrls(),
+              "smallBanner=https%3A%2F%2Fa.example%2F&Interstitial=https%3A%2F%2Fb.example%2F&image=https%3A%2F%2Fc.example%2F");
     EXPECT_EQ(DataFolder::Read(MoreGameSave::keyInterstitial), b);
     Read r = ReadBack(p, MoreGameSave::keyInterstitial);
     ASSERT_NE(r.texture, nullptr);

@@ -22,13 +22,14 @@ TEST(MoreGamesControllerTest, TheRequestNamesTheGameTheLanguageGroupAndTheSavedL
                       "&os=android&type=multiple&lang=" + code + "&smallBanner=&Interstitial=&image=")
             << lang;
     }
-    // Saved links go in as they are, except what would change the query's shape.
-    Preferences::SetString(MoreGameSave::keyBanner, "https://a.example/x?y=1&z=2#top");
+    // Saved links go percent-encoded but for the unreserved characters: a '+' left raw reached the
+    // server as a space.
+    Preferences::SetString(MoreGameSave::keyBanner, "https://a.example/x?y=1&z=b+c#top");
     Preferences::SetString(MoreGameSave::keyInterstitial, "https://b.example/100%");
-    Preferences::SetString(MoreGameSave::keyMoreGame, "https://c.example/a b\n");
+    Preferences::SetString(MoreGameSave::keyMoreGame, "c.example/a b\n~_-.\xc3\xa9");
     EXPECT_EQ(MoreGameSave::SavedUrls(),
-              "smallBanner=https://a.example/x?y=1%26z=2%23top&Interstitial=https://b.example/100%25"
-              "&image=https://c.example/a%20b%0A");
+              "smallBanner=https%3A%2F%2Fa.example%2Fx%3Fy%3D1%26z%3Db%2Bc%23top&Interstitial=https%3A%2F%2Fb.example%2F100%25"
+              "&image=c.example%2Fa%20b%0A~_-.%C3%A9");
 }
 
 TEST(MoreGamesControllerTest, AReservedPlaceholderHostIsNeverAsked) {
@@ -100,8 +101,9 @@ TEST(MoreGamesControllerTest, EachKindLandsInItsOwnPlaceAndAnAnswerWithoutListed
 
 // A hostile answer ends the load at its step with one logged exception; what came before stays.
 TEST(MoreGamesControllerTest, HostileAnswersEndTheLoadAtTheirStepAndKeepWhatCameBefore) {
-    std::string deep;
+    std::string deep, cut;
     for (int i = 0; i < 100000; ++i) deep += "<array>";
+    for (int i = 0; i < 200000; ++i) cut += "<array a=\"/>\">";  // looked empty to a reader that cut at '>'
     std::string huge = Picture(4, 4);
     for (int at : {16, 20}) {  // the header claims 30000 x 30000
         huge[at] = 0;
@@ -114,17 +116,26 @@ TEST(MoreGamesControllerTest, HostileAnswersEndTheLoadAtTheirStepAndKeepWhatCame
         const char* name;
         std::string body;
         bool frequencyApplied;  // the step before the bad one took effect
+        std::string shown = "";  // in the exception line
     };
     const std::vector<Case> cases = {
         {"not a property list", "<html>sorry</html>", false},
         {"a list at the root", "<plist version=\"1.0\"><array><string>x</string></array></plist>", false},
         {"nested 100,000 deep", "<plist version=\"1.0\">" + deep, false},
+        {"200,000 arrays behind attributes", "<plist version=\"1.0\"><dict><key>a</key>" + cut, false, "<array>"},
+        {"the interval in hex", Answer({{"ImageInterstitialFrequency", "<integer>0x10</integer>"}}), false, "\"0x10\""},
+        {"the interval past 64 bits", Answer({{"ImageInterstitialFrequency", "<integer>99999999999999999999</integer>"}}), false,
+         "\"99999999999999999999\""},
+        {"the interval as 5.0", Answer({{"ImageInterstitialFrequency", "<integer>5.0</integer>"}}), false, "\"5.0\""},
         {"the interval as text", Answer({{"ImageInterstitialFrequency", Str("5")}}), false},
         {"a picture as a number", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Int(3)}}), true},
         {"invalid Base64", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Str("iVBOR!w0K")}}), true},
         {"bytes that are no picture", Answer({{"ImageInterstitialFrequency", Int(7)}, {"image", Str(engine::Base64::Encode("GIF89a...."))}}), true},
         {"a picture claiming 30000 x 30000", Answer({{"ImageInterstitialFrequency", Int(7)}, {"imageSmall", Pic(huge)}}), true},
         {"a link as a number", Answer({{"ImageInterstitialFrequency", Int(7)}, {"imageInterstitial", good}, {"actionUrlInterstitial", Int(1)}}), true},
+        {"a link of 1 MiB", Answer({{"ImageInterstitialFrequency", Int(7)}, {"imageInterstitial", good},
+                                    {"actionUrlInterstitial", Str("https://a.example/" + std::string(1 << 20, 'x'))}}), true,
+         "\"actionUrlInterstitial\": a link of 1048594 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +144,9 @@ TEST(MoreGamesControllerTest, HostileAnswersEndTheLoadAtTheirStepAndKeepWhatCame
         const float before = Ads::AdsController::delayBetweenInterstitials();
         p.Apply(c.body);
         EXPECT_EQ(p.w.world.Count(LogType::Exception), 1);
+        if (!c.shown.empty()) {
+            EXPECT_TRUE(p.w.world.Has(LogType::Exception, c.shown)) << p.w.world.logs().back().text.substr(0, 200);
+        }
         EXPECT_FALSE(MoreGamesController::IsLoaded());
         EXPECT_EQ(MoreGamesController::ourBanner(), nullptr);
         EXPECT_FLOAT_EQ(Ads::AdsController::delayBetweenInterstitials(), c.frequencyApplied ? 420.f : before);
@@ -182,4 +196,20 @@ TEST(MoreGamesControllerTest, OfflineAtLaunchItWaitsInMinutesOfGameTimeAndReadsT
     EXPECT_EQ(MoreGamesController::ourBanner()->width, 60);
     EXPECT_EQ(MoreGamesController::ourBanerUrl(), "https://own.example/cached");  // no link came
     EXPECT_EQ(p.server->targets().size(), 1u);
+}
+
+// A 1 MiB link saved by an earlier version went into every request's query, which then failed
+// on every launch: the restore drops such an entry, and the request goes out without it.
+TEST(MoreGamesControllerTest, ALinkSavedOverTheBoundIsDroppedSoTheNextAnswerCanReplaceIt) {
+    PromoWorld p;
+    MoreGameSave::SaveBanner(MoreGameSave::keyBanner, Picture(30, 5), "https://a.example/" + std::string(1 << 20, 'x'));
+    p.Serve(Answer({{"imageSmall", Pic(Picture(60, 10))}, {"actionUrlSmall", Str("https://own.example/new")}}));
+    MoreGamesController::Init();
+    ASSERT_TRUE(p.w.world.StepUntil([&] { return MoreGamesController::IsLoaded(); }, 100000));
+    EXPECT_EQ(p.w.world.Count(LogType::Error), 1);
+    EXPECT_TRUE(p.w.world.Has(LogType::Error, "the link saved under mg_topBanner is 1048594 bytes"));
+    ASSERT_EQ(p.server->targets().size(), 1u);
+    EXPECT_NE(p.server->targets()[0].find("&smallBanner=&Interstitial="), std::string::npos);
+    EXPECT_EQ(MoreGamesController::ourBanerUrl(), "https://own.example/new");
+    EXPECT_EQ(Preferences::GetString(MoreGameSave::keyBanner), "https://own.example/new");
 }
