@@ -1,6 +1,8 @@
 #include "ads/AdsController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -79,10 +81,21 @@ int AdsController::chengeDelayTime() {
         engine::Preferences::SetString(firstRunData, engine::FormatDateTime(now));
     }
     const int64_t elapsed = engine::CalendarSeconds(now) - engine::CalendarSeconds(*first);
-    const int64_t base = static_cast<int64_t>(std::trunc(_config->DelayBetweenInterestitial()));
-    if (elapsed < static_cast<int64_t>(std::trunc(_config->delayAdsFirst))) return -1;
-    if (elapsed < static_cast<int64_t>(std::trunc(_config->delayOneDay))) return static_cast<int>(2 * base);
-    return static_cast<int>(base);
+    // Whole seconds, truncated toward zero. The values come from the configuration and the
+    // promotion server, so one beyond any clock (1e30, 2^63) is held at a bound first: a float
+    // converted to an integer that cannot hold it is undefined.
+    auto whole = [](float seconds) -> int64_t {
+        constexpr double kBound = 1e15;  // some thirty million years
+        if (std::isnan(seconds)) return 0;
+        return static_cast<int64_t>(std::trunc(std::clamp(static_cast<double>(seconds), -kBound, kBound)));
+    };
+    auto asInt = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    const int64_t base = whole(_config->DelayBetweenInterestitial());
+    if (elapsed < whole(_config->delayAdsFirst)) return -1;
+    if (elapsed < whole(_config->delayOneDay)) return asInt(2 * base);
+    return asInt(base);
 }
 
 void AdsController::RequestInterstitial() {

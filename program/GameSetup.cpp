@@ -56,10 +56,8 @@ void GameSetup::Describe() {
                                return std::string();
                            }});
     CommandLine::Register({"ca-file", "FILE", "trust the certificates in FILE (PEM) instead of the system's", [](const std::string& v) {
-                               std::error_code ec;
-                               if (!std::filesystem::is_regular_file(v, ec))
-                                   return "--ca-file wants a certificate file (PEM), and '" + v + "' is none";
-                               return std::string();
+                               const std::string problem = engine::WebClient::CaFileProblem(v);
+                               return problem.empty() ? problem : "--ca-file wants certificates in PEM form: " + problem;
                            }});
     CommandLine::Register({"promo-interstitial", "", "show the full-screen promotion at the next interstitial slot", {}});
     CommandLine::Register({"ad-network", "FILE", "how the test ad networks behave (JSON: online; fill, latency, error per kind)",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +68,22 @@ protected:
     void Update() override { internal::DeliverDue(); }
 };
 
+// A key the file may not hold (a misspelt "fil" would otherwise leave the setting at its default
+// without a word): false, naming it and the keys there are.
+bool OnlyKnownKeys(const nlohmann::json& object, std::initializer_list<const char*> known, const std::string& where,
+                   std::string& error) {
+    for (auto& [key, value] : object.items()) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || key == k;
+        if (ok) continue;
+        std::string list;
+        for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+        error = "unknown key \"" + key + "\"" + where + " (the keys are " + list + ")";
+        return false;
+    }
+    return true;
+}
+
 bool ReadKind(const nlohmann::json& j, const char* name, AdKindSettings& out, std::string& error) {
     auto it = j.find(name);
     if (it == j.end()) return true;
@@ -74,6 +91,7 @@ bool ReadKind(const nlohmann::json& j, const char* name, AdKindSettings& out, st
         error = std::string("\"") + name + "\" is not an object";
         return false;
     }
+    if (!OnlyKnownKeys(*it, {"fill", "latency", "error"}, std::string(" in \"") + name + "\"", error)) return false;
     AdKindSettings kind;
     if (auto f = it->find("fill"); f != it->end()) {
         if (!f->is_boolean()) return error = std::string(name) + ".fill is not true or false", false;
@@ -215,6 +233,7 @@ bool AdNetwork::ParseSettings(std::string_view json, AdNetworkSettings& settings
         return false;
     }
     settings = AdNetworkSettings{};
+    if (!OnlyKnownKeys(j, {"online", "interstitial", "banner", "video"}, "", error)) return false;
     if (auto o = j.find("online"); o != j.end()) {
         if (!o->is_boolean()) {
             error = "\"online\" is not true or false";

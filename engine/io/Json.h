@@ -10,6 +10,7 @@
 // bool <- boolean, std::vector<T> <- array, a record <- object); otherwise the member keeps the
 // value it has (its default: empty text, 0). Keys the record does not name are ignored. Write the
 // macro at namespace scope, in the namespace of the record, so the mapping is found by lookup.
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -61,7 +62,13 @@ void ReadValue(const nlohmann::json& j, T& out) {
     } else if constexpr (std::is_integral_v<T>) {
         ReadInteger(j, out);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (j.is_number()) out = j.get<T>();
+        // A number past the member's range (1e39 for a float) is held at its largest: the
+        // conversion itself would be undefined.
+        if (j.is_number()) {
+            const double v = j.get<double>();
+            const double most = static_cast<double>(std::numeric_limits<T>::max());
+            out = static_cast<T>(std::clamp(v, -most, most));
+        }
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_string()) out = j.get_ref<const std::string&>();
     } else if constexpr (IsVector<T>::value) {

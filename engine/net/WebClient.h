@@ -68,6 +68,10 @@ public:
 
     // The CA bundle to verify servers against; empty: the system's.
     static void SetCaFile(std::string path);
+    // Why the file cannot serve as a CA bundle (empty when it can): it must be a regular file of
+    // at most 16 MiB holding at least one certificate in PEM form, each of them Base64 of a DER
+    // sequence.
+    static std::string CaFileProblem(const std::filesystem::path& file);
     static const std::string& caFile();
     static void SetLimits(const WebLimits& limits);  // tests shorten them
     static const WebLimits& limits();

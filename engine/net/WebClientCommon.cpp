@@ -4,13 +4,17 @@
 #include "engine/net/WebClientCommon.h"
 
 #include <cctype>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "engine/device/Device.h"
 #include "engine/device/Log.h"
+#include "engine/io/Base64.h"
 
 #ifndef SM_VERSION
 #define SM_VERSION "0"
@@ -168,6 +172,38 @@ std::string WebClient::userAgent() {
     for (char c : Device::program().title)
         if (std::isalnum(static_cast<unsigned char>(c))) product += c;
     return (product.empty() ? Device::program().name : product) + "/" + SM_VERSION;
+}
+
+std::string WebClient::CaFileProblem(const std::filesystem::path& file) {
+    constexpr uintmax_t kMaxBytes = uintmax_t{16} << 20;
+    const std::string name = file.string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return name + " is not a file";
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return name + ": " + ec.message();
+    if (size > kMaxBytes) return name + " is larger than " + detail::SizeText(kMaxBytes) + ", more than any CA bundle";
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return name + ": cannot be read";
+    constexpr std::string_view begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
+    int certificates = 0;
+    for (size_t at = text.find(begin); at != std::string::npos; at = text.find(begin, at)) {
+        const size_t body = at + begin.size();
+        const size_t stop = text.find(end, body);
+        if (stop == std::string::npos) return name + ": certificate " + std::to_string(certificates + 1) + " has no end line";
+        std::string der;
+        try {
+            der = Base64::Decode(std::string_view(text).substr(body, stop - body));
+        } catch (const std::exception&) {
+            return name + ": certificate " + std::to_string(certificates + 1) + " is not Base64";
+        }
+        if (der.size() < 2 || static_cast<unsigned char>(der[0]) != 0x30)
+            return name + ": certificate " + std::to_string(certificates + 1) + " is not a DER certificate";
+        ++certificates;
+        at = stop + end.size();
+    }
+    if (certificates == 0) return name + " holds no certificate in PEM form (-----BEGIN CERTIFICATE-----)";
+    return "";
 }
 
 bool WebClient::IsValidHostAndPort(const std::string& host) {

@@ -2,6 +2,8 @@
 // fallback chain and the retry of failed loads, with the test ad networks behind it.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads/AdsController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -243,4 +245,27 @@ TEST(AdsConfigTest, WithoutTheAdsAssetTheGamePlaysOnWithoutAds) {
     EXPECT_EQ(w.strip, std::vector<std::string>{"hide"});
     EXPECT_EQ(sdk::AdNetwork::recorded().size(), 0u);
     EXPECT_EQ(w.world.Count(engine::LogType::Error), 1) << "one error line in all";
+}
+
+// Numbers past any clock, from the configuration (delayAdsFirst 1e30) or the promotion server
+// (an interval of 2^63 - 1 s), are held at a bound: converted as they were, 1e30 became the most
+// negative integer, so the grace period was over at once, and the sanitizers stopped the game.
+TEST(AdsScheduleTest, IntervalsBeyondAnyClockAreHeldAtABound) {
+    AdsWorld w;
+    w.FirstRunAgo(100000);
+    AdsController::Init();
+    AdsController::config()->delayAdsFirst = 1e30f;
+    EXPECT_EQ(AdsController::CurrentDelay(), -1);
+    AdsController::config()->delayAdsFirst = 0;
+    AdsController::config()->delayOneDay = -1e30f;
+    for (float interval : {9223372036854775807.f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        AdsController::setDelayBetweenInterestitial(interval);
+        EXPECT_EQ(AdsController::CurrentDelay(), std::numeric_limits<int>::max()) << interval;
+    }
+    AdsController::setDelayBetweenInterestitial(-1e30f);
+    EXPECT_LT(AdsController::CurrentDelay(), 1);
+    AdsController::setDelayBetweenInterestitial(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(AdsController::CurrentDelay(), 0);
+    w.Jump(1000);
+    EXPECT_FALSE(AdsController::TryShowInterstitial());
 }

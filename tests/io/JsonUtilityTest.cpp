@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/device/LogRecorder.h"
 
 namespace jsontest {
@@ -95,6 +97,14 @@ TEST(JsonUtilityTest, NestedRecordsListsAndIncompatibleValues) {
     EXPECT_EQ(wrongKinds->count, 7);
     EXPECT_FALSE(wrongKinds->enabled);
     EXPECT_TRUE(wrongKinds->items.empty());
+
+    // A number past a float's range is held at its largest (the conversion would be undefined).
+    for (auto [text, ratio] : {std::pair{R"({"ratio": 1e39})", std::numeric_limits<float>::max()},
+                               {R"({"ratio": -1e300})", -std::numeric_limits<float>::max()}}) {
+        auto big = JsonUtility::FromJson<Outer>(text);
+        ASSERT_TRUE(big.has_value());
+        EXPECT_EQ(big->ratio, ratio) << text;
+    }
 }
 
 TEST(JsonUtilityTest, TextThatIsNotAnObjectGivesOneErrorAndNothing) {

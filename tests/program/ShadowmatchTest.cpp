@@ -289,6 +289,29 @@ TEST(ShadowmatchTest, AnAdNetworkFileThatCannotBeUsedStopsTheStartWithItsReason)
     }
 }
 
+// A misspelt key in the ad-network file, or a CA file that holds no certificate, was taken without
+// a word (the setting at its default, every request failing later): the start stops, naming it.
+TEST(ShadowmatchTest, AMisspeltAdNetworkKeyOrACaFileWithoutCertificatesStopsTheStart) {
+    fs::path dir = Scratch("misspelt");
+    std::ofstream(dir / "top.json") << R"({"onlin": true})";
+    std::ofstream(dir / "kind.json") << R"({"online": true, "interstitial": {"fil": true}})";
+    std::ofstream(dir / "garbage.pem") << "not a certificate\n";
+    std::ofstream(dir / "cut.pem") << "-----BEGIN CERTIFICATE-----\nMIIB\n";
+    std::ofstream(dir / "text.pem") << "-----BEGIN CERTIFICATE-----\naGVsbG8gd29ybGQ=\n-----END CERTIFICATE-----\n";
+    struct Case {
+        std::string args, said;
+    };
+    for (const Case& c : {Case{"--ad-network " + (dir / "top.json").string(), "unknown key \"onlin\""},
+                          Case{"--ad-network " + (dir / "kind.json").string(), "unknown key \"fil\" in \"interstitial\""},
+                          Case{"--ca-file " + (dir / "garbage.pem").string(), "holds no certificate in PEM form"},
+                          Case{"--ca-file " + (dir / "cut.pem").string(), "certificate 1 has no end line"},
+                          Case{"--ca-file " + (dir / "text.pem").string(), "certificate 1 is not a DER certificate"}}) {
+        RunResult r = Shadowmatch("--headless --frames 5 " + c.args + " --data-dir " + (dir / "data").string(), dir);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.log.find(c.said), std::string::npos) << r.log;
+    }
+}
+
 TEST(ShadowmatchTest, ResourcesAreCheckedAtStartAndTheSourceTreesAreFoundFromAnyFolder) {
     fs::path dir = Scratch("resources");
     const fs::path source = fs::path(SM_SOURCE_DIR) / "assets";

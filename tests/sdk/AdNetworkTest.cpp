@@ -36,7 +36,8 @@ TEST(AdNetworkTest, TheSettingsFileIsCheckedMemberByMember) {
         const char* text;
         bool ok;
     };
-    for (Case c : {Case{R"({"online": false, "interstitial": {"fill": true, "latency": 0.5, "error": "x"}, "other": 1})", true},
+    for (Case c : {Case{R"({"online": false, "interstitial": {"fill": true, "latency": 0.5, "error": "x"}})", true},
+                   Case{R"({"online": false, "other": 1})", false}, Case{R"({"video": {"Fill": true}})", false},
                    Case{"{}", true}, Case{"[]", false}, Case{"{", false}, Case{R"({"online": "yes"})", false},
                    Case{R"({"banner": {"fill": 1}})", false}, Case{R"({"video": {"latency": -1}})", false},
                    Case{R"({"video": {"latency": "1"}})", false}, Case{R"({"interstitial": {"error": 3}})", false},

@@ -79,7 +79,9 @@ public:
             if (in && *in <= 0) break;
             const Uint64 start = SDL_GetPerformanceCounter();
             SDL_Event e;
-            const int got = in ? SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(*in * 1000.0))) : SDL_WaitEvent(&e);
+            // At most a day per wait: a routine due in 1e30 s must not overflow the milliseconds.
+            const int got = in ? SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(std::min(*in, 86400.0) * 1000.0)))
+                               : SDL_WaitEvent(&e);
             Time::AddSleep(SdlCanvas::SecondsSince(start));
             if (!got) break;  // the timed routine is due
             if (!_canvas.Handle(e)) Handle(e);
