@@ -55,6 +55,7 @@ void BannerEvent::Invoke(const std::shared_ptr<engine::Texture>& texture) const 
 }
 
 void MoreGamesController::Init() {
+    MoreGameSave::RemoveStaleFiles();
     engine::GameObject* object = engine::GameObject::Create("MoreGamesController");
     engine::GameObject::DontDestroyOnLoad(object);
     object->AddComponent<MoreGamesController>();

@@ -164,11 +164,12 @@ PropertyList::Markup PropertyList::ReadMarkup(std::string_view xml, int limit) {
             if (empty) return refuse("the integer \"\" is not a decimal number of 64 bits");
             integerText.clear();
         }
+        // An empty element is a node one level down as well.
+        result.depth = std::max(result.depth, depth + 1);
+        if (result.depth > limit) return result;
         if (empty) continue;
         ++depth;
         if (name == "integer") integerDepth = depth;
-        if (depth > result.depth) result.depth = depth;
-        if (result.depth > limit) return result;
     }
     return result;
 }

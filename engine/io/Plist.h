@@ -25,8 +25,9 @@ public:
     // Throws when the text is nested too deep, is not an XML property list, or its root is not a
     // dictionary.
     static PropertyList Parse(std::string_view xml);
-    // What ReadMarkup found: the deepest element nesting (an element inside <plist> is at depth
-    // 2; counting stops once past the limit), or why the text is refused.
+    // What ReadMarkup found: the deepest element nesting, empty elements included (an element
+    // inside <plist> is at depth 2; counting stops once past the limit), or why the text is
+    // refused.
     struct Markup {
         int depth = 0;
         std::string error;  // empty: the text may go to the parser, if not nested too deep

@@ -316,6 +316,34 @@ void Preferences::SetString(const std::string& key, const std::string& value) {
     });
 }
 
+bool Preferences::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    if (!Ready()) {
+        Log::Error("Preferences.SetStrings: no store open");
+        return false;
+    }
+    std::string error;
+    bool ok = Exec(store.db, "BEGIN IMMEDIATE", error);
+    for (size_t i = 0; ok && i < values.size(); ++i) {
+        const auto& [key, value] = values[i];
+        sqlite3_stmt* stmt = store.upsert.stmt;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 2, static_cast<int>(Kind::String));
+        sqlite3_bind_null(stmt, 3);
+        sqlite3_bind_text(stmt, 4, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        if (!ok) error = DbError(store.db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    if (ok) ok = Exec(store.db, "COMMIT", error);
+    if (ok) return true;
+    std::string ignored;
+    if (!sqlite3_get_autocommit(store.db)) Exec(store.db, "ROLLBACK", ignored);
+    Log::Error("Preferences.SetStrings(\"" + (values.empty() ? std::string() : values.front().first) + "\", ...) failed: " +
+               error + "; the store is kept as it was, without these changes");
+    return false;
+}
+
 void Preferences::DeleteKey(const std::string& key) {
     RunWrite(&Store::remove, "DeleteKey", key, [&](sqlite3_stmt* stmt) {
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);

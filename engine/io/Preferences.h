@@ -8,6 +8,8 @@
 // first use (or by Open) and stays open for the process. Main thread only.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +29,9 @@ public:
     // The default when the key is absent or holds an integer.
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetString(const std::string& key, const std::string& value);
+    // Sets every key in one commit: afterwards all hold their new values, or (false, with an
+    // error in the log) all still hold their old ones, whatever happened meanwhile.
+    static bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 

@@ -71,7 +71,7 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyListWithADictionaryAtItsRoot) {
 }
 
 TEST(PropertyListTest, NestingIsCountedOverElementsOnly) {
-    EXPECT_EQ(PropertyList::ReadMarkup(Plist("<dict><key>a</key><array><true/></array></dict>")).depth, 3);
+    EXPECT_EQ(PropertyList::ReadMarkup(Plist("<dict><key>a</key><array><true/></array></dict>")).depth, 4);
     EXPECT_EQ(PropertyList::ReadMarkup("<a><!-- <b><c> --><![CDATA[<d><e>]]><?pi <f>?></a>").depth, 1);
     EXPECT_EQ(PropertyList::ReadMarkup("<a><b x='1'/><plist version=\"1.0\" a='/'></plist></a>").error,
               "attributes on <b>, which a property list never has");

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -85,17 +87,32 @@ TEST(MoreGameSaveTest, HalfEntriesAndUnreadablePicturesReadAsTheyShould) {
     }
 }
 
-TEST(MoreGameSaveTest, AFailedSaveLeavesNoLinkAndClearRemovesBothHalvesTwiceOver) {
+// With the disk nearly full the new picture could not be written, and the old, intact link was
+// deleted: the next launch showed the old picture with no link. Now the old pair stays whole.
+TEST(MoreGameSaveTest, AFailedSaveKeepsTheOldPairAndClearRemovesBothHalvesTwiceOver) {
     PromoWorld p;
-    Preferences::SetString(MoreGameSave::keyBanner, "https://old.example/");
-    // A folder where the file should go: the rename over it fails.
-    std::filesystem::create_directories(DataFolder::Path() / MoreGameSave::keyBanner / "inside");
-    MoreGameSave::SaveBanner(MoreGameSave::keyBanner, Picture(4, 4), "https://new.example/");
-    EXPECT_EQ(p.w.world.Count(LogType::Error, "Err: not save banner mg_topBanner"), 1);
-    EXPECT_FALSE(Preferences::HasKey(MoreGameSave::keyBanner));
-    p.Run(MoreGameSave::SaveBannerAsync(MoreGameSave::keyBanner, Picture(4, 4), "https://new.example/"));
+    const std::string old = Picture(30, 3);
+    MoreGameSave::SaveBanner(MoreGameSave::keyBanner, old, "https://old.example/");
+    // A file-size limit (as a full disk would) makes every write of the new picture fail.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string big(200 << 10, 'x');
+    MoreGameSave::SaveBanner(MoreGameSave::keyBanner, big, "https://new.example/");
+    p.Run(MoreGameSave::SaveBannerAsync(MoreGameSave::keyBanner, big, "https://new.example/"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(p.w.world.Count(LogType::Error, "Err: not save banner mg_topBanner"), 2);
-    EXPECT_FALSE(Preferences::HasKey(MoreGameSave::keyBanner));
+    Read r = ReadBack(p, MoreGameSave::keyBanner);
+    ASSERT_NE(r.texture, nullptr);
+    EXPECT_EQ(r.texture->width, 30);
+    EXPECT_EQ(r.url, "https://old.example/");
+    EXPECT_EQ(DataFolder::Read(MoreGameSave::keyBanner), old);
+    for (auto& entry : std::filesystem::directory_iterator(DataFolder::Path()))
+        EXPECT_EQ(entry.path().filename().string().find("mg_topBanner."), std::string::npos) << entry.path();
 
     MoreGameSave::SaveBanner(MoreGameSave::keyMoreGame, Picture(4, 4), "https://m.example/");
     ASSERT_TRUE(MoreGameSave::IsExist(MoreGameSave::keyMoreGame));
@@ -155,4 +172,50 @@ TEST(MoreGameSaveTest, AKillDuringSavesNeverLeavesAHalfWrittenPicture) {
             }
     }
     EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write";
+}
+
+// The picture went in place before its link was stored, so a kill between the two paired one
+// answer's picture with the other's link (60 kills of 160 did), and the temporary files of killed
+// writes stayed for ever. Now each read finds a picture with its own link, or none before the
+// first save ended, and the start removes what killed writes left.
+TEST(MoreGameSaveTest, AKillDuringSavesNeverPairsAPictureWithTheOtherAnswersLink) {
+    PromoWorld p;
+    const std::string a = Picture(300, 200, 10, 20, 30), b = Picture(200, 300, 200, 100, 0, true);
+    const std::filesystem::path folder = DataFolder::Path();
+    auto stale = [&] {
+        int n = 0;
+        for (auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++n;
+        return n;
+    };
+    std::mt19937 random(11);
+    bool saved = false;
+    int staleSeen = 0, pairsRead = 0;
+    for (int round = 0; round < 150; ++round) {
+        Preferences::Close();  // a store is not carried across fork
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Preferences::Open(folder);
+            for (int i = 0;; ++i)
+                MoreGameSave::SaveBanner(MoreGameSave::keyBanner, i % 2 ? a : b, i % 2 ? "https://a.example/" : "https://b.example/");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        Preferences::Open(folder);
+        staleSeen += stale();
+        MoreGameSave::RemoveStaleFiles();
+        ASSERT_EQ(stale(), 0);
+        Read r = ReadBack(p, MoreGameSave::keyBanner);
+        if (!r.texture) {
+            ASSERT_FALSE(saved) << "round " << round << ": an entry read as none after a save had ended";
+            continue;
+        }
+        saved = true;
+        ++pairsRead;
+        ASSERT_EQ(r.url, r.texture->width == 300 ? "https://a.example/" : "https://b.example/") << "round " << round;
+    }
+    EXPECT_GT(pairsRead, 100);
+    EXPECT_GT(staleSeen, 0) << "no kill landed inside a write";
 }
