@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -124,4 +125,63 @@ TEST(PromotionProgramTest, TheGameCachesTheServersPromotionsAndStartsFromThemWit
     EXPECT_EQ(second.find("Image not found"), std::string::npos) << second;
     EXPECT_EQ(second.find("[exception]"), std::string::npos) << second;
     EXPECT_EQ(Slurp(data / "mg_topBanner"), banner);
+}
+
+namespace {
+// Starts tools/promo_server with the answer made by make_promo_feed from `feedArgs`; the
+// options that point the game at it, or "" when it did not come up.
+std::string StartServer(std::unique_ptr<Child>& server, const fs::path& dir, const std::string& feedArgs) {
+    const std::string tools = std::string(SM_SOURCE_DIR) + "/tools/";
+    if (std::system(("python3 " + tools + "make_promo_feed " + feedArgs + " -o " + (dir / "answer.plist").string()).c_str()) != 0)
+        return "";
+    server = std::make_unique<Child>("python3 " + tools + "promo_server --answer " + (dir / "answer.plist").string() +
+                                         " --port 0 --dir " + (dir / "cert").string(),
+                                     dir / "server.log");
+    std::smatch m;
+    std::string log;
+    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    if (!server->WaitFor([&] { log = Slurp(dir / "server.log"); return std::regex_search(log, m, listening); }, 60s)) return "";
+    return "--promo-host 127.0.0.1:" + m[1].str() + " --ca-file " + (dir / "cert" / "cert.pem").string();
+}
+
+// A PNG of random pixels, which no compression makes small.
+void NoisePicture(const fs::path& file, int side) {
+    const std::string script =
+        "import random,struct,sys,zlib\n"
+        "w=h=" + std::to_string(side) + "\n"
+        "random.seed(3)\n"
+        "raw=b''.join(b'\\x00'+random.randbytes(w*3) for _ in range(h))\n"
+        "chunk=lambda t,d:struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+        "open(sys.argv[1],'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',w,h,8,2,0,0,0))"
+        "+chunk(b'IDAT',zlib.compress(raw,9))+chunk(b'IEND',b''))\n";
+    std::ofstream(file.parent_path() / "noise.py") << script;
+    if (std::system(("python3 " + (file.parent_path() / "noise.py").string() + " " + file.string()).c_str()) != 0) ADD_FAILURE();
+}
+}  // namespace
+
+// Under a file-size limit the cache write of a large picture ended the game by SIGXFSZ, with no
+// message and a partial temporary file: now the write fails, is said once, and the game plays on.
+TEST(PromotionProgramTest, AFileSizeLimitFailsTheCacheWriteInsteadOfEndingTheGame) {
+    const fs::path dir = Scratch("fsize");
+    NoisePicture(dir / "noise.png", 300);  // some 270 KB
+    ASSERT_GT(fs::file_size(dir / "noise.png"), 200u << 10);
+    std::unique_ptr<Child> server;
+    const std::string promo = StartServer(server, dir, "--interstitial " + (dir / "noise.png").string() +
+                                                           " --interstitial-link https://own.example/full");
+    ASSERT_FALSE(promo.empty()) << Slurp(dir / "server.log");
+    Child game("sh -c 'ulimit -f 128; exec env SDL_AUDIODRIVER=dummy " + std::string(SM_BINARY_DIR) + "/shadowmatch --headless --assets " +
+                   SM_SOURCE_DIR + "/assets --seconds 100000 --data-dir " + (dir / "data").string() + " " + promo + "'",
+               dir / "game.log");
+    const bool said = game.WaitFor([&] { return Slurp(dir / "game.log").find("Err: not save banner mg_interstitial") != std::string::npos; }, 60s);
+    std::this_thread::sleep_for(500ms);
+    int status = 0;
+    const pid_t ended = waitpid(game.pid, &status, WNOHANG);
+    const std::string log = Slurp(dir / "game.log");
+    EXPECT_TRUE(said) << log;
+    EXPECT_EQ(ended, 0) << "the game ended" << (WIFSIGNALED(status) ? " by signal " + std::to_string(WTERMSIG(status)) : "") << "\n" << log;
+    if (ended != 0) game.pid = -1;
+    EXPECT_NE(log.find("File too large"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "data" / "mg_interstitial"));
+    for (auto& entry : fs::directory_iterator(dir / "data"))
+        EXPECT_EQ(entry.path().filename().string().find("mg_interstitial."), std::string::npos) << entry.path();
 }
