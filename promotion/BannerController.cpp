@@ -59,6 +59,7 @@ BannerController::AdBanner BannerController::GetSize() const {
 
 void BannerController::RefreshRect() {
     if (!texture) return;
+    _measured = GetScreenCoordinates(_sizePlaceBanner.Get());
     rect = GetScreenCoordinates(_sizePlaceBanner.Get());
     const float w = rect.width;
     const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
@@ -112,11 +113,41 @@ void BannerController::Awake() {
 
 void BannerController::Start() { Ads::AdsController::ShowBanner(); }
 
+bool BannerController::NeedsFrames() const {
+    return texture && GetScreenCoordinates(_sizePlaceBanner.Get()) != _measured;
+}
+
+// A turn of the screen (or a new window size) moves the slot: the strip follows within a frame,
+// so it is not drawn, nor tapped, where the slot no longer is.
+void BannerController::LateUpdate() {
+    if (NeedsFrames()) RefreshRect();
+}
+
+engine::Rect BannerController::AdMarkRect() const {
+    // A third of the strip's height, never under 12 density-independent pixels, as wide as the
+    // word needs (counted in characters, not bytes).
+    const float least = 12.0f * engine::Screen::dpi() / 160.0f;
+    const float h = std::min(rect.height, std::max(rect.height * 0.34f, least));
+    int chars = 0;
+    for (unsigned char c : adMark) chars += (c & 0xC0) != 0x80;
+    const float w = std::min(rect.width, h * (0.62f * static_cast<float>(chars) + 0.8f));
+    return {rect.x, rect.y + rect.height - h, w, h};
+}
+
 void BannerController::OnGUI() {
     // A full-screen ad covers the whole screen, this strip too (it is drawn over the GUI): the
     // strip is neither drawn nor offers its tap under it.
     if (!texture || !showBanner || sdk::AdNetwork::fullScreenShown()) return;
     engine::GUI::DrawTexture(rect, texture);
+    if (!adMark.empty()) {
+        const engine::Rect mark = AdMarkRect();
+        if (adMarkBadge && adMarkBadge->texture) engine::GUI::DrawTexture(mark, adMarkBadge->texture);
+        engine::GUIStyle style;
+        style.alignment = engine::TextAnchor::MiddleCenter;
+        style.fontSize = std::max(8, static_cast<int>(mark.height * 0.62f));
+        style.textColor = {0.3f, 0.22f, 0.1f, 1};
+        engine::GUI::Label(mark, adMark, style);
+    }
     if (engine::GUI::Button(rect)) MoreGames::OpenOutsideLink(url);
 }
 

@@ -38,6 +38,12 @@ public:
     std::string url;
     bool showBanner = false;
     engine::Rect rect;
+    // The mark that tells the strip from the game ("Ad" in the game's language), drawn on a
+    // small badge in the picture's lower left corner; nothing when the text is empty.
+    std::string adMark;
+    std::shared_ptr<engine::Sprite> adMarkBadge;
+    // Where the mark goes on the strip's rectangle (screen pixels).
+    engine::Rect AdMarkRect() const;
 
     AdBanner GetSize() const;
     void Ini(std::shared_ptr<engine::Texture> sprite, const std::string& url);
@@ -55,15 +61,18 @@ public:
     // Screen density / 160, halves to the even neighbour.
     static int DensityScale();
 
-    bool NeedsFrames() const override { return false; }
+    // Only when the screen changed since the rectangle was measured (it is measured again).
+    bool NeedsFrames() const override;
 
 protected:
     void Awake() override;
     void Start() override;
     void OnGUI() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     engine::Handle<engine::Transform> _sizePlaceBanner;
     int _subscription = 0;
+    engine::Rect _measured{-1, -1, -1, -1};  // the slot on the screen when the rectangle was made
 };

@@ -212,7 +212,8 @@ void BuildGameScene(engine::Scene&) {
     next->gameObject()->SetActive(false);
 
     // The banner slot: the top-right corner, beyond the reach of every stencil area.
-    InPortrait(BannerStrip(canvas, {770, 512}, {360, 56}, true), {350, 932}, {}, {1, 1});
+    // Upright, the slot takes the top row beside the two buttons.
+    InPortrait(BannerStrip(canvas, {770, 512}, {360, 56}, true), {250, 916}, {560, 88}, {1, 1});
 
     auto* layout = controllerObject->AddComponent<LevelLayout>();
     layout->landscape = landscape;

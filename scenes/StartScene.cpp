@@ -40,15 +40,15 @@ void LogWindow() {
     scroll->area = scrollObject->transform();
     scroll->lineHeight = 26 * 1.2f;
     scroll->visibleLines = static_cast<int>(880 / scroll->lineHeight);
-    // Under the home button (landscape), between the menu's banner slot and its settings button
-    // (upright): where neither the menu's nor a level's buttons, banner or stencils are. The clear
-    // button beside it is shown only with the log, which covers the game anyway.
+    // Under the home button (landscape), in the bottom-right corner (upright): where neither the
+    // menu's nor a level's buttons, banner or stencils are. The clear button beside it is shown
+    // only with the log, which covers the game anyway.
     window->_hide = TextButton(root, "Hide", "Textures/UI/button_wide", {-850, 320}, {150, 140}, "hide", 40);
     window->_clear = TextButton(root, "Clear", "Textures/UI/button_wide", {-690, 320}, {150, 140}, "clear", 40);
     KeepToScreen(window->_hide->gameObject(), {-1, 1});
     KeepToScreen(window->_clear->gameObject(), {-1, 1});
-    InPortrait(window->_hide->gameObject(), {90, 860}, {}, {0, 1});
-    InPortrait(window->_clear->gameObject(), {90, 700}, {}, {0, 1});
+    InPortrait(window->_hide->gameObject(), {450, -870}, {}, {1, -1});
+    InPortrait(window->_clear->gameObject(), {450, -710}, {}, {1, -1});
     // Upright, the log is a column: as many lines, narrower, so a long line is cut sooner.
     InPortrait(scrollObject, {0, -80}, {1040, 1500});
 }

@@ -180,6 +180,10 @@ GameObject* BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool
     strip->defaultEngSprite = engine::Resources::LoadSprite("Textures/Promotion/banner");
     strip->defaultUrlAndoid = kOwnGamesLink;
     strip->defaultUrlIOS = kOwnGamesLink;
+    // Every advertisement is told apart from the game, our own as well.
+    strip->adMarkBadge = engine::Resources::LoadSprite("Textures/Promotion/ad_mark");
+    if (GlobalController* global = GlobalController::current.Get(); global && global->activeLocalisation.contains("AdMark"))
+        strip->adMark = global->GetText("AdMark");
     return slot;
 }
 

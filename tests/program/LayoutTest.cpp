@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/gui/GUI.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -233,3 +234,37 @@ TEST(LayoutTest, Settings) { CheckEverywhere(Screenful::Settings, "settings"); }
 TEST(LayoutTest, ParentalGate) { CheckEverywhere(Screenful::Gate, "gate"); }
 TEST(LayoutTest, ExitDialog) { CheckEverywhere(Screenful::Exit, "exit dialog"); }
 TEST(LayoutTest, FullScreenPromotion) { CheckEverywhere(Screenful::Promotion, "promotion"); }
+
+// The maker's own banner strip says it is an advertisement, in the game's language, inside the
+// picture; a turn of the screen moves the picture and its tap with the slot at once.
+TEST(LayoutTest, TheOwnBannerIsMarkedAsAnAdAndFollowsATurn) {
+    struct Case {
+        const char* language;
+        const char* mark;
+    };
+    for (const Case& c : {Case{"en", "Ad"}, Case{"fr", "Pub"}, Case{"ru", "Реклама"}}) {
+        test::GameWorld w;
+        Device::SetLanguageOverride(std::string(c.language));
+        w.EnterLevel();
+        BannerController* strip = BannerController::instance.Get();
+        ASSERT_TRUE(strip);
+        strip->Ini(nullptr, "");
+        for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+            Screen::Set(width, height);
+            w.world.Step(2);
+            const Rect slot = BannerController::GetScreenCoordinates(strip->transform());
+            EXPECT_NEAR(strip->rect.x, slot.x, 0.5f) << c.language << " " << width;
+            EXPECT_NEAR(strip->rect.width, slot.width, 0.5f);
+            bool marked = false;
+            for (auto& command : GUI::commands())
+                if (command.kind == GUI::Command::Kind::Label && command.text == c.mark) {
+                    marked = true;
+                    const Rect r = command.rect;
+                    EXPECT_TRUE(r.x >= strip->rect.x && r.xMax() <= strip->rect.xMax() + 0.5f && r.y >= strip->rect.y &&
+                                r.yMax() <= strip->rect.yMax() + 0.5f)
+                        << "the mark is on the picture";
+                }
+            EXPECT_TRUE(marked) << c.language << " " << width;
+        }
+    }
+}
