@@ -13,7 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebClient.h"
 #include "promotion/MoreGamesController.h"
-#include "scenes/Templates.h"
+#include "scenes/Wiring.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/device/Device.h"
 #include "engine/io/Resources.h"
@@ -119,19 +119,9 @@ void GameSetup::Register(const GameOptions& options) {
     }
     if (!options.promoHost.empty()) MoreGames::MoreGamesController::SetHost(options.promoHost);
     engine::WebClient::SetCaFile(options.caFile);
-    scenes::ConnectOwnPromotion();
-    if (options.promoInterstitial) {
-        auto pending = std::make_shared<bool>(true);
-        GlobalController::takeInterstitialSlot = [pending] {
-            if (!*pending) return false;
-            *pending = false;
-            Ads::AdsController::showOurInterstitial();
-            return true;
-        };
-    }
+    // Every slot between the game's folders, in one place.
+    scenes::ConnectFolders({.promotionClient = true, .promoInterstitial = options.promoInterstitial});
     Ads::AdsController::Init();
     TestWindow::Ini();
     scenes::RegisterScenes();
-    // The promotion client puts its kept object into the first scene once that has loaded.
-    engine::SceneManager::RunAfterNextSceneLoad(MoreGames::MoreGamesController::Init);
 }

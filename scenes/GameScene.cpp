@@ -268,7 +268,6 @@ std::vector<std::string> MissingResources() {
 }
 
 void RegisterScenes() {
-    RegisterParentalGateFactory();
     engine::SceneManager::Register(0, "Start", BuildStartScene);
     engine::SceneManager::Register(1, "Menu", BuildMenuScene);
     engine::SceneManager::Register(2, "Game", BuildGameScene);

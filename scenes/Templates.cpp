@@ -150,8 +150,7 @@ engine::PrefabRef InterstitialBannerPrefab() {
     return prefab;
 }
 
-void ConnectOwnPromotion() {
-    engine::RegisterPrefab(InterstitialBannerPrefab());
+Ads::OwnPromotion OwnPromotionHooks() {
     Ads::OwnPromotion own;
     own.stripSize = []() -> std::optional<sdk::AdSize> {
         BannerController* strip = BannerController::instance.Get();
@@ -167,7 +166,7 @@ void ConnectOwnPromotion() {
         if (BannerController* strip = BannerController::instance.Get()) strip->show(false);
     };
     own.iniOurInterstitial = [](GameObject& promotion) { InterstitialBannerController::IniFromPromotion(promotion); };
-    Ads::AdsController::SetOwnPromotion(std::move(own));
+    return own;
 }
 
 GameObject* BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth) {
@@ -226,15 +225,13 @@ ParentalGate BuildParentalGate() {
     return made;
 }
 
-void RegisterParentalGateFactory() {
-    CalculatorController::gateFactory = []() -> CalculatorController* {
-        ParentalGate made = BuildParentalGate();
-        GlobalController* global = GlobalController::current.Get();
-        if (global && global->activeLocalisation.contains("CallsText")) global->SetText(made.title, "CallsText", false);
-        // Made between frames, it has not started: it is the live gate from now on.
-        CalculatorController::current = made.gate;
-        return made.gate;
-    };
+CalculatorController* MakeParentalGate() {
+    ParentalGate made = BuildParentalGate();
+    GlobalController* global = GlobalController::current.Get();
+    if (global && global->activeLocalisation.contains("CallsText")) global->SetText(made.title, "CallsText", false);
+    // Made between frames, it has not started: it is the live gate from now on.
+    CalculatorController::current = made.gate;
+    return made.gate;
 }
 
 }  // namespace scenes

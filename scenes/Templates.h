@@ -2,6 +2,7 @@
 // The templates (prefabs) of the game: the sparkle left by a filled stencil, the balloon and
 // its burst, a pack button of the menu carousel and the message dialog; and the parental gate,
 // which the menu and the level both build.
+#include "ads/OwnPromotion.h"
 #include "engine/core/Prefab.h"
 #include "scenes/SceneKit.h"
 
@@ -23,9 +24,9 @@ engine::PrefabRef InterstitialBannerPrefab();
 // The banner strip of a scene: the slot (tagged "banner") at a place of the canvas's top edge
 // where a banner covers nothing a child needs, with the default pictures and link of our own.
 GameObject* BannerStrip(GameObject* canvas, Vector2 position, Vector2 size, bool dependOnWidth);
-// Registers the full-screen promotion's template by name and connects the ad front end to the
-// promotions: the scene's strip, the maker's top banner, the full-screen promotion.
-void ConnectOwnPromotion();
+// What the ad front end asks of the promotions (connected in ConnectFolders): the scene's strip,
+// the maker's top banner, the full-screen promotion.
+Ads::OwnPromotion OwnPromotionHooks();
 // The promotion links of our own, shown until the promotion server names others.
 inline constexpr const char* kOwnGamesLink = "https://www.shadowmatch.example/more-games";
 
@@ -37,7 +38,8 @@ struct ParentalGate {
     engine::Text* title = nullptr;
 };
 ParentalGate BuildParentalGate();
-// Lets CalculatorController build a gate on demand in a scene that has none.
-void RegisterParentalGateFactory();
+// A gate built on demand in a scene that has none, localised, and made the live one (the gate
+// opener CalculatorController calls; connected in ConnectFolders).
+CalculatorController* MakeParentalGate();
 
 }  // namespace scenes

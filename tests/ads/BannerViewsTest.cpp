@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "promotion/BannerController.h"
 #include "scenes/Templates.h"
+#include "scenes/Wiring.h"
 #include "tests/ads/AdsWorld.h"
 
 using Ads::AdsController;
@@ -139,7 +140,7 @@ TEST(BannerViewsTest, HideBannerHidesEveryViewAndTheStripAndShowBannerCntrFollow
 TEST(BannerViewsTest, InALevelTheStripShowsTheOwnBannerUntilTheNetworkBannerHasLoaded) {
     engine::test::GameWorld w;
     sdk::AdNetwork::SetSettings({true, adtest::Fill(), adtest::Fill(), adtest::Fill()});
-    scenes::ConnectOwnPromotion();
+    scenes::ConnectFolders();
     engine::Preferences::SetString(AdsController::firstRunData,
                                    engine::FormatDateTime(engine::AddSeconds(engine::LocalNow(), -100000)));
     AdsController::Init();

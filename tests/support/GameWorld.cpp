@@ -12,6 +12,7 @@
 #include "menu/CalculatorController.h"
 #include "menu/MainMenuController.h"
 #include "scenes/GameScene.h"
+#include "scenes/Wiring.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/Analytics.h"
 #include "tests/support/Pointer.h"
@@ -27,6 +28,7 @@ GameWorld::GameWorld(uint32_t seed) : world(seed) {
     MainMenuController::globalPackName.clear();
     scenes::SetStartOptions({});
     scenes::RegisterScenes();
+    scenes::ConnectFolders();
     MoreGames::MoreGamesController::ResetForTests();
 }
 
