@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/ScreenFit.h"
 #include "sdk/AdNetworkInternal.h"
 #include "sdk/TestCreative.h"
 #include "sdk/VideoAds.h"
@@ -140,8 +141,8 @@ void TestCreative::Update() {
     if (finishAt > 0) {
         if (progress && finishAt > shownAt) {
             float done = static_cast<float>(std::clamp((now - shownAt) / (finishAt - shownAt), 0.0, 1.0));
-            progress->transform()->SetSize({1000 * done, 24});
-            progress->transform()->localPosition = {-500 + 500 * done, -330, 0};
+            progress->transform()->SetSize({900 * done, 24});
+            progress->transform()->localPosition = {-450 + 450 * done, 0, 0};
         }
         if (now >= finishAt) {
             finishAt = 0;
@@ -172,16 +173,30 @@ void DeliverDue() {
         if (p.fn) p.fn();
 }
 
+namespace {
+// Where a part of a creative stands on a screen taller than wide (the phone's upright card).
+void Upright(engine::GameObject* o, engine::Vector2 at, engine::Vector2 size = {}) {
+    auto* anchor = o->AddComponent<engine::ScreenAnchor>();
+    anchor->KeepCanvasPlace({0, 0});
+    if (size.x > 0) anchor->landscape.size = o->transform()->size();
+    anchor->portrait = engine::Placement{at, size, {0, 0}};
+    anchor->Fit();
+}
+}  // namespace
+
 engine::GameObject* ShowFullScreen(FullScreenSpec spec) {
     engine::GameObject* root = engine::GameObject::Create(spec.video ? "TestVideoAd" : "TestInterstitialAd", AdNetwork::Overlay());
     root->transform()->SetSize({1920, 1080});
     // The backdrop takes every press, so nothing of the game under it can be touched.
-    AddBox(root, "Backdrop", {0, 0}, {4000, 3000}, spec.video ? engine::Color{0.02f, 0.02f, 0.04f, 1} : engine::Color{0.05f, 0.06f, 0.12f, 0.94f});
-    AddBox(root, "Card", {0, 0}, {1240, 820}, spec.video ? engine::Color{0.12f, 0.12f, 0.16f, 1} : engine::Color{1, 1, 1, 1});
+    AddBox(root, "Backdrop", {0, 0}, {4000, 4000}, spec.video ? engine::Color{0.02f, 0.02f, 0.04f, 1} : engine::Color{0.05f, 0.06f, 0.12f, 0.94f});
+    Upright(AddBox(root, "Card", {0, 0}, {1240, 820}, spec.video ? engine::Color{0.12f, 0.12f, 0.16f, 1} : engine::Color{1, 1, 1, 1})
+                ->gameObject(),
+            {0, 0}, {1000, 1200});
     const engine::Color ink = spec.video ? engine::Color::White() : engine::Color{0.15f, 0.15f, 0.25f, 1};
-    AddLabel(root, "Title", spec.title, 110, {0, 140}, {1100, 200}, ink);
-    AddLabel(root, "Subtitle", spec.subtitle, 44, {0, -40}, {1100, 120}, ink);
-    AddLabel(root, "Mark", "TEST AD - no real advertiser", 36, {0, -200}, {1100, 80}, {0.85f, 0.25f, 0.2f, 1});
+    Upright(AddLabel(root, "Title", spec.title, 110, {0, 140}, {1100, 200}, ink)->gameObject(), {0, 260}, {900, 200});
+    Upright(AddLabel(root, "Subtitle", spec.subtitle, 44, {0, -40}, {1100, 120}, ink)->gameObject(), {0, 40}, {900, 160});
+    Upright(AddLabel(root, "Mark", "TEST AD - no real advertiser", 36, {0, -200}, {1100, 80}, {0.85f, 0.25f, 0.2f, 1})->gameObject(),
+            {0, -140}, {900, 80});
 
     auto* creative = root->AddComponent<TestCreative>();
     const double now = engine::Time::realtimeSinceStartup();
@@ -189,16 +204,19 @@ engine::GameObject* ShowFullScreen(FullScreenSpec spec) {
     creative->closeAt = now + AdNetwork::kCloseDelay;
     engine::GameObject* button;
     if (spec.video) {
-        AddBox(root, "Track", {0, -330}, {1000, 24}, {0.3f, 0.3f, 0.35f, 1});
-        creative->progress = AddBox(root, "Progress", {-500, -330}, {0, 24}, {0.95f, 0.75f, 0.2f, 1})->gameObject();
+        engine::Image* track = AddBox(root, "Track", {0, -330}, {900, 24}, {0.3f, 0.3f, 0.35f, 1});
+        Upright(track->gameObject(), {0, -300});
+        creative->progress = AddBox(track->gameObject(), "Progress", {-450, 0}, {0, 24}, {0.95f, 0.75f, 0.2f, 1})->gameObject();
         creative->finishAt = now + AdNetwork::kVideoLength;
         creative->onFinish = std::move(spec.onFinish);
-        engine::Image* skip = AddBox(root, "SkipButton", {470, -420}, {300, 110}, {1, 1, 1, 1});
+        engine::Image* skip = AddBox(root, "SkipButton", {470, -420}, {300, 140}, {1, 1, 1, 1});
+        Upright(skip->gameObject(), {300, -480});
         skip->sprite = engine::Resources::LoadSprite("Textures/UI/button_wide");
         AddLabel(skip->gameObject(), "Label", "skip", 48, {0, 0}, {260, 90}, engine::Color::White());
         button = skip->gameObject();
     } else {
-        engine::Image* close = AddBox(root, "CloseButton", {560, 350}, {120, 120}, {1, 1, 1, 1});
+        engine::Image* close = AddBox(root, "CloseButton", {550, 340}, {140, 140}, {1, 1, 1, 1});
+        Upright(close->gameObject(), {420, 520});
         close->sprite = engine::Resources::LoadSprite("Textures/UI/button_close");
         button = close->gameObject();
     }

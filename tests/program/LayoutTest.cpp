@@ -29,6 +29,8 @@
 #include "promotion/InterstitialBannerController.h"
 #include "scenes/GameScene.h"
 #include "scenes/Templates.h"
+#include "sdk/AdNetwork.h"
+#include "sdk/AdNetworkInternal.h"
 #include "tests/support/GameWorld.h"
 
 using namespace engine;
@@ -164,7 +166,7 @@ std::function<bool(const GameObject&)> Under(const GameObject* root) {
     return [root](const GameObject& o) { return IsAncestor(root, &o); };
 }
 
-enum class Screenful { Menu, MenuStepped, Level, Settings, Gate, Exit, Promotion };
+enum class Screenful { Menu, MenuStepped, Level, Settings, Gate, Exit, Promotion, TestAd, TestVideo };
 
 void CheckEverywhere(Screenful scene, const char* sceneName) {
     for (const ScreenCase& s : kScreens)
@@ -221,6 +223,14 @@ void CheckEverywhere(Screenful scene, const char* sceneName) {
                     Check(Collect(Under(overlay), false), where);
                     break;
                 }
+                case Screenful::TestAd:
+                case Screenful::TestVideo: {
+                    // The test networks' creatives, once their close (or skip) button is there.
+                    GameObject* ad = sdk::internal::ShowFullScreen({"Test ad", "a stand-in", scene == Screenful::TestVideo, {}, {}});
+                    w.world.StepSeconds(sdk::AdNetwork::kCloseDelay + 0.2);
+                    Check(Collect(Under(ad), false), where);
+                    break;
+                }
             }
         }
 }
@@ -234,6 +244,10 @@ TEST(LayoutTest, Settings) { CheckEverywhere(Screenful::Settings, "settings"); }
 TEST(LayoutTest, ParentalGate) { CheckEverywhere(Screenful::Gate, "gate"); }
 TEST(LayoutTest, ExitDialog) { CheckEverywhere(Screenful::Exit, "exit dialog"); }
 TEST(LayoutTest, FullScreenPromotion) { CheckEverywhere(Screenful::Promotion, "promotion"); }
+TEST(LayoutTest, TestNetworksCreatives) {
+    CheckEverywhere(Screenful::TestAd, "test interstitial");
+    CheckEverywhere(Screenful::TestVideo, "test video");
+}
 
 // The maker's own banner strip says it is an advertisement, in the game's language, inside the
 // picture; a turn of the screen moves the picture and its tap with the slot at once.
