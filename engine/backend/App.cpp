@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -137,9 +138,15 @@ Ends PrepareEnvironment(const RunState& run) {
     return std::nullopt;
 }
 
+// A web request's worker that has not stopped by the end (a name lookup that hangs): the process
+// then ends without taking its libraries down under it (see App::Run).
+bool g_requestOutlivedTheRun = false;
+
 void Shutdown(RunState& run) {
-    // Requests still running are told to stop; nobody waits for them.
-    WebClient::CancelAll();
+    // Requests still running are told to stop, and given a moment to: a worker cancelled while
+    // the process takes its libraries down (the TLS library's, the runtime's) would use them
+    // after they are gone. A stuck connection stops within a second.
+    if (!WebClient::StopAll(2.0)) g_requestOutlivedTheRun = true;
     if (run.dumpHook) Engine::Get().RemoveHook(run.dumpHook);
     run.dumpHook = 0;
     World::Get().Reset();
@@ -233,7 +240,13 @@ int App::Run(int argc, const char* const* argv, const RegisterGame& registerGame
     if (run->backend->DriveFrames([run] { return Frame(*run); }, [run] { Finish(*run); })) return 0;
     while (Frame(*run)) {
     }
-    return Finish(*run);
+    const int code = Finish(*run);
+    if (g_requestOutlivedTheRun) {
+        Log::Info("WebClient: a request did not stop in time; the program ends without waiting for it");
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +46,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (g_generation.load() != t->generation || t->state->cancelled.load()) ? 1 : 0;
 }
 
-void RunGet(const std::shared_ptr<WebRequestState>& state, const detail::WebSettings& settings, uint64_t generation) {
+void RunGet(const std::shared_ptr<WebRequestState>& state, const detail::WebSettings& settings, const std::string& agent,
+            uint64_t generation) {
     const WebLimits& limits = settings.limits;
     const std::string& caFile = settings.caFile;
     Transfer t{state, limits.maxBodyBytes, generation};
@@ -69,7 +71,7 @@ void RunGet(const std::shared_ptr<WebRequestState>& state, const detail::WebSett
         // Refuses a declared length over the cap before any byte; the write callback catches
         // a body that declares none.
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, WebClient::userAgent().c_str());
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // threads: no SIGALRM for name lookups
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
@@ -126,12 +128,22 @@ WebRequest WebClient::Get(const std::string& url) {
     GlobalInit();
     std::shared_ptr<WebRequestState> state = detail::NewRequest(url);
     if (!StartsWithHttps(url)) return detail::Refuse(state, "only https is allowed");
-    detail::Launch(state, [state, settings = detail::CurrentSettings(), generation = g_generation.load()] {
-        RunGet(state, settings, generation);
-    });
+    // Everything the worker reads is its own copy, taken here: nothing of the program's that the
+    // end of the process takes down.
+    detail::Launch(state, [state, settings = detail::CurrentSettings(), agent = WebClient::userAgent(),
+                           generation = g_generation.load()] { RunGet(state, settings, agent, generation); });
     return WebRequest(state);
 }
 
 void WebClient::CancelAll() { ++g_generation; }
+
+bool WebClient::StopAll(double seconds) {
+    CancelAll();
+    // A transfer sees the cancel at its next progress call, which libcurl makes at least once a
+    // second, whatever the connection is doing; a name lookup it is waiting for may take longer.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (running() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return running() == 0;
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 // host and the reason; that text goes to the log once, when the awaiting routine resumes. No
 // cookies are kept and nothing identifies the player: the User-Agent names the game and its
 // version only. The request state is shared between the worker and the handle, so a handle can be
-// dropped at any time; CancelAll (at exit) tells every worker to stop, and nobody waits for them.
+// dropped at any time; StopAll (at exit) tells every worker to stop and gives them a moment to.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -83,6 +83,10 @@ public:
 
     // Asks every running request to stop. Returns at once.
     static void CancelAll();
+    // Asks every running request to stop and waits up to `seconds` for their workers to end
+    // (the end of the program: a worker left running would meet the libraries it uses, TLS and
+    // the C++ runtime, being taken down). True when none runs any more.
+    static bool StopAll(double seconds);
     // Requests whose worker has not finished yet.
     static int running();
 };

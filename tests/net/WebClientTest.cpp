@@ -161,6 +161,24 @@ TEST_F(WebClientTest, CancelAllStopsARunningRequestAtOnce) {
     EXPECT_NE(r.error().find("cancelled"), std::string::npos);
 }
 
+// The end of the program stops requests stuck in connect or in the handshake within a second or
+// so, before the process takes down the libraries their workers use.
+TEST_F(WebClientTest, StopAllEndsRequestsStuckInConnectOrInTheHandshake) {
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "stuck in connect" : "stuck in the handshake");
+        test::StalledListener stalled(filled);
+        ASSERT_TRUE(stalled.ok());
+        WebRequest r = WebClient::Get("https://127.0.0.1:" + std::to_string(stalled.port()) + "/x");
+        std::this_thread::sleep_for(300ms);
+        EXPECT_FALSE(r.isDone());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(WebClient::StopAll(5.0));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(WebClient::running(), 0);
+        EXPECT_NE(r.error().find("cancelled"), std::string::npos) << r.error();
+    }
+}
+
 // The host goes into a URL as it stands, so nothing that could change the rest of it is taken.
 TEST(WebClientHostTest, OnlyAPlainHostAndPortIsTaken) {
     for (const char* good : {"promo.example.org", "127.0.0.1:8443", "localhost", "[::1]:443", "a-b.c9.example:1"})

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/HttpsServer.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -184,4 +186,32 @@ TEST(PromotionProgramTest, AFileSizeLimitFailsTheCacheWriteInsteadOfEndingTheGam
     EXPECT_FALSE(fs::exists(dir / "data" / "mg_interstitial"));
     for (auto& entry : fs::directory_iterator(dir / "data"))
         EXPECT_EQ(entry.path().filename().string().find("mg_interstitial."), std::string::npos) << entry.path();
+}
+
+// Runs with --promo-host on a host whose connection neither answers nor fails ended in a crash:
+// the program ends here with its request stuck in connect, and in the handshake, and must end
+// cleanly and at once (the sanitizer build runs this too, where anything used after it was
+// taken down is reported).
+TEST(PromotionProgramTest, TheProgramEndsCleanlyWithARequestStuckInConnect) {
+    const fs::path dir = Scratch("stuck");
+    for (bool filled : {true, false}) {
+        engine::test::StalledListener stalled(filled);
+        ASSERT_TRUE(stalled.ok());
+        for (int run = 0; run < 3; ++run) {
+            const fs::path log = dir / ("run" + std::to_string(filled) + std::to_string(run) + ".log");
+            const auto start = std::chrono::steady_clock::now();
+            const int status = std::system((std::string("SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch --headless --assets " +
+                                            SM_SOURCE_DIR + "/assets --seconds 2 --data-dir " + (dir / "data").string() +
+                                            " --promo-host 127.0.0.1:" + std::to_string(stalled.port()) + " >" + log.string() + " 2>&1")
+                                               .c_str());
+            const std::string out = Slurp(log);
+            SCOPED_TRACE((filled ? "connect, run " : "handshake, run ") + std::to_string(run) + "\n" + out);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_NE(out.find("StartLoad"), std::string::npos);
+            EXPECT_EQ(out.find("MoreGame request: "), std::string::npos) << "the request was still running";
+            EXPECT_EQ(out.find("Sanitizer"), std::string::npos);
+            EXPECT_EQ(out.find("runtime error"), std::string::npos);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+        }
+    }
 }

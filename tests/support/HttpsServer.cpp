@@ -158,4 +158,30 @@ void HttpsServer::Serve(int fd) {
     ::close(fd);
 }
 
+StalledListener::StalledListener(bool filled) {
+    _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (_listen < 0 || ::bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(_listen, 0) != 0 ||
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+        return;
+    if (filled) {
+        // A queue of length 0 takes one connection; a few more make sure it is full.
+        for (int i = 0; i < 3; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            _held.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    _port = ntohs(addr.sin_port);
+}
+
+StalledListener::~StalledListener() {
+    for (int fd : _held) ::close(fd);
+    if (_listen >= 0) ::close(_listen);
+}
+
 }  // namespace engine::test

@@ -58,6 +58,23 @@ private:
     std::vector<std::string> _requests;
 };
 
+// A port on 127.0.0.1 that never answers: it listens but never accepts. Unfilled, a connection
+// to it completes (the system queues it) and then hears nothing, stuck in the TLS handshake;
+// filled, its queue is full and the system drops every further connection's first packet, so a
+// client stays stuck in connect.
+class StalledListener {
+public:
+    explicit StalledListener(bool filled);
+    ~StalledListener();
+    bool ok() const { return _port != 0; }
+    int port() const { return _port; }
+
+private:
+    int _listen = -1;
+    int _port = 0;
+    std::vector<int> _held;
+};
+
 // Makes a self-signed certificate and key for `host` in `dir`; false if openssl failed.
 bool MakeCertificate(const std::filesystem::path& dir, const std::string& host);
 

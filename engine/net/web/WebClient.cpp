@@ -74,6 +74,13 @@ void WebClient::CancelAll() {
     for (int id : ids) sm_web_fetch_abort(id);
 }
 
+bool WebClient::StopAll(double) {
+    // The page's fetches run on the page's own loop, which nothing here can wait for; aborted,
+    // they answer into a list that lives with the page.
+    CancelAll();
+    return true;
+}
+
 }  // namespace engine
 
 // The page's answer to sm_web_fetch: the body (malloc'ed here, owned from now on) on success, or
