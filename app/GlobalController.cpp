@@ -79,6 +79,7 @@ bool GlobalController::ReadLanguageFile(const std::string& path, const std::stri
         engine::Log::Info("LoadLanguage: \"" + path + "\" cannot be read" + consequence);
         return false;
     }
+    _languageName = path.substr(path.find_last_of('/') + 1);
     for (auto& record : wrapper->list) {
         if (activeLocalisation.count(record.Variable)) {
             // The entries read so far stay; the rest of the file is not read.

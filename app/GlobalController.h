@@ -31,6 +31,9 @@ public:
     std::string backgroundsImagesPath = "Textures/Backgrounds";
     std::string balloonsImagesPath = "Textures/Balloons/Tipe1/";
     bool isItemPressHelpAnimationAlreadyShow = false;
+    // For each pack, the pictures dealt since the pack last started a new round: a level deals
+    // the pictures not shown yet first, so a child sees the whole pack before any comes again.
+    std::unordered_map<std::string, std::unordered_set<std::string>> shownPictures;
     std::unordered_map<std::string, LocalisationText> activeLocalisation;
     std::string dynamicBannerURL;
 
@@ -56,6 +59,9 @@ public:
     void SetText(engine::Text* currentText, const std::string& textKey, bool setSize) const;
 
     const std::string& rateUsGameLink() const { return _rateUsGameLink; }
+    // The name of the language file whose texts are in use ("French" for Localisation/French),
+    // which also names the folder of the spoken words; empty when no file could be read.
+    const std::string& languageName() const { return _languageName; }
 
 protected:
     void Awake() override;
@@ -66,6 +72,7 @@ private:
     bool ReadLanguageFile(const std::string& path, const std::string& consequence);
     const LocalisationText* Find(const std::string& textKey) const;
     std::string _rateUsGameLink;
+    std::string _languageName;
     bool _textsMissing = false;
     mutable std::unordered_set<std::string> _reportedKeys;
 };

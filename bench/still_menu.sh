@@ -3,6 +3,7 @@
 # the program itself (--stats), as the difference of a 13 s and a 3 s run (start-up left out);
 # resident memory and threads of the still menu; the time from start to the window being shown.
 # Goals: 0 frames and under 0.1 % CPU. Needs Xvfb and xdotool (started here if DISPLAY is unset).
+# SOUND=off runs it with the sound switch off (nothing to play: the sound device should rest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/shadowmatch}
@@ -19,8 +20,16 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$disp"
   sleep 1
 fi
-run() {  # seconds -> stats file
+sound=${SOUND:-on}
+fresh_data() {  # a first start's data folder, with the sound switch as asked
   rm -rf "$scratch/data"
+  [ "$sound" = off ] || return 0
+  "$bin" --headless --assets assets --data-dir "$scratch/data" --frames 1 >/dev/null 2>&1
+  python3 -c 'import sqlite3,sys; db=sqlite3.connect(sys.argv[1]); db.execute("INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?, 0, 0, NULL)", ("soundMode",)); db.commit()' \
+    "$scratch/data/prefs.db"
+}
+run() {  # seconds -> stats file
+  fresh_data
   SDL_AUDIODRIVER=dummy "$bin" --assets assets --data-dir "$scratch/data" --renderer "$renderer" --seconds "$1" \
     --stats "$scratch/stats$1.json" >/dev/null 2>"$scratch/log$1.txt"
 }
@@ -33,13 +42,13 @@ for rep in 1 2 3; do
   cpu+=("$(python3 -c 'import sys; print(f"{(float(sys.argv[2]) - float(sys.argv[1])) / 10 * 100:.3f}")' \
     "$(field "$scratch/stats3.json" cpuSeconds)" "$(field "$scratch/stats13.json" cpuSeconds)")")
 done
-echo "still menu, 10 s in a window ($(grep -m1 'renderer:' "$scratch/log13.txt" | sed 's/^\[info\] //')):"
+echo "still menu, sound $sound, 10 s in a window ($(grep -m1 'renderer:' "$scratch/log13.txt" | sed 's/^\[info\] //')):"
 echo "  frames drawn: median $(printf '%s\n' "${frames[@]}" | sort -n | sed -n 2p) (goal 0)"
 echo "  CPU: median $(printf '%s\n' "${cpu[@]}" | sort -g | sed -n 2p) % (goal < 0.1 %)"
 echo "  peak RSS: $(( $(field "$scratch/stats13.json" peakRssKiB) / 1024 )) MiB"
 # Threads of the still menu, and the time until its window is shown.
 if command -v xdotool >/dev/null; then
-  rm -rf "$scratch/data"
+  fresh_data
   start=$(date +%s.%N)
   SDL_AUDIODRIVER=dummy "$bin" --assets assets --data-dir "$scratch/data" --renderer "$renderer" --seconds 17 >/dev/null 2>&1 &
   pid=$!

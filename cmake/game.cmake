@@ -26,7 +26,7 @@ set(SM_GAME_LIBS game_sdk game_ads game_app game_sound game_menu game_promotion 
 sm_library(game_sdk sdk ${SM_ENGINE_LIBS} nlohmann_json::nlohmann_json)
 sm_library(game_ads ads ${SM_ENGINE_LIBS} game_sdk)
 sm_library(game_app app ${SM_ENGINE_LIBS} game_sdk game_ads)
-sm_library(game_sound sound ${SM_ENGINE_LIBS})
+sm_library(game_sound sound ${SM_ENGINE_LIBS} game_app)
 sm_library(game_menu menu ${SM_ENGINE_LIBS} game_app game_sound game_sdk)
 sm_library(game_promotion promotion ${SM_ENGINE_LIBS} game_ads game_sound game_menu game_sdk fmt::fmt)
 target_compile_definitions(game_promotion PRIVATE SM_PROMO_HOST="${SM_PROMO_HOST}")

@@ -1,6 +1,8 @@
 #include "game/GameController.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "app/GlobalController.h"
 #include "engine/core/GameObject.h"
@@ -47,6 +49,8 @@ void GameController::InitItems() {
 
     const int items = static_cast<int>(itemsObjects.size());
     _dealtItemsCount = 0;
+    auto& shown = GlobalController::current->shownPictures[MainMenuController::globalPackName];
+    std::unordered_set<std::string> dealtHere;
     for (int j = 0; j < items; ++j) {
         // The scene promises enough pictures, stencils and areas; when it does not, deal what
         // can be dealt and say so once rather than reading past the end. The items left over
@@ -60,8 +64,19 @@ void GameController::InitItems() {
                                ", areas: " + std::to_string(stencilAreasObjects.size()) + ")");
             return;
         }
-        int k = engine::Random::Range(0, static_cast<int>(unused.size()));
-        const auto& picture = pictures[unused[k]];
+        // Drawn among the pictures of the pack not shown yet; once every one has been shown, a
+        // new round starts with those of this level (never twice in one level).
+        std::vector<int> fresh;
+        for (int index : unused)
+            if (!shown.count(pictures[index]->name)) fresh.push_back(index);
+        if (fresh.empty()) {
+            shown = dealtHere;
+            fresh = unused;
+        }
+        int k = engine::Random::Range(0, static_cast<int>(fresh.size()));
+        const auto& picture = pictures[fresh[k]];
+        shown.insert(picture->name);
+        dealtHere.insert(picture->name);
         auto* item = itemsObjects[j] ? itemsObjects[j]->GetComponent<ItemController>() : nullptr;
         if (item) item->SetItemImage(picture);
         int m = engine::Random::Range(0, static_cast<int>(stencils.size()));
@@ -74,7 +89,7 @@ void GameController::InitItems() {
             RandomStencilMove(stencil, stencilAreasObjects[j].Get());
             if (item) item->stencilTransform = stencil->transform();
         }
-        unused.erase(unused.begin() + k);
+        unused.erase(std::find(unused.begin(), unused.end(), fresh[k]));
         stencils.erase(stencils.begin() + m);
         ++_dealtItemsCount;
     }
@@ -96,6 +111,7 @@ void GameController::CheckGameEnd() {
     ++_insertedItemsCount;
     if (_insertedItemsCount == _dealtItemsCount) {
         _isGameEnded = true;
+        if (MusicSoundController* sound = MusicSoundController::current.Get()) sound->PlayPraise();
         if (HelpHandController::current) HelpHandController::current->DeactivateDragAndDropHelpHend();
         if (BalloonGenerator::current) BalloonGenerator::current->StartBalloonsGeneration();
     }

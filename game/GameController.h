@@ -1,10 +1,12 @@
 #pragma once
 // GameController runs one level in the game scene: it labels the next button, deals a random
-// background and a random choice of the pack's pictures to the items and to randomly chosen
-// stencils scattered inside their areas, counts the placements, answers a wrong drop with a
-// shake, and when every item is placed hands over to the balloons; after them it shows the next
-// button and, after restartDelay seconds of game time, loads the game scene again (a new deal).
-// Nothing of a level is stored; the live controller is `current`.
+// background and a random choice of the pack's pictures (those not shown in the pack's earlier
+// levels first, until every one has been shown) to the items and to randomly chosen stencils
+// scattered inside their areas, counts the placements, answers a wrong drop with a shake, and
+// when every item is placed praises the child and hands over to the balloons; after them it
+// shows the next button and, after restartDelay seconds of game time, loads the game scene
+// again (a new deal). Nothing of a level is stored but which pictures the pack has shown (kept
+// by the application controller); the live controller is `current`.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -14,6 +14,7 @@
 #include "game/GameController.h"
 #include "game/HelpHandController.h"
 #include "game/StencilController.h"
+#include "menu/MainMenuController.h"
 #include "sound/MusicSoundController.h"
 
 void ItemController::SetItemImage(const std::shared_ptr<engine::Sprite>& picture) {
@@ -53,6 +54,20 @@ void ItemController::ChangePosition(const engine::PointerEventData& eventData) {
     transform()->SetPosition({p.x - offset, p.y + offset, now.z});
 }
 
+std::string ItemController::pictureName() const {
+    engine::GameObject* child = itemImageObject.Get();
+    auto* image = child ? child->GetComponent<engine::Image>() : nullptr;
+    if (!image || !image->sprite) return {};
+    const std::string& path = image->sprite->name;
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+void ItemController::SayName() const {
+    MusicSoundController* sound = MusicSoundController::current.Get();
+    const std::string picture = pictureName();
+    if (sound && !picture.empty()) sound->PlayItemName(MainMenuController::globalPackName, picture);
+}
+
 void ItemController::RestartHelpCountdown() {
     if (!HelpHandController::current) return;
     HelpHandController::current->DeactivateDragAndDropHelpHend();
@@ -78,6 +93,7 @@ void ItemController::OnPointerDown(engine::PointerEventData& eventData) {
         _dragPointer = eventData.pointerId;
     } else if (!inMotion) {
         PlayRandomAnimation();
+        SayName();
     }
     RestartHelpCountdown();
 }
@@ -97,6 +113,8 @@ void ItemController::OnPointerUp(engine::PointerEventData& eventData) {
         transform()->SetPosition(stencil->position());
         _funMode = true;
         if (MusicSoundController* sound = MusicSoundController::current.Get()) sound->PlayWoodSound();
+        // Said before the level can end, so the praise of the last placement follows the name.
+        SayName();
         if (auto* controller = stencil->GetComponent<StencilController>()) controller->GenerateStarsAndDestroy();
         GameController::current->CheckGameEnd();
         if (GlobalController::current->isItemPressHelpAnimationAlreadyShow)

@@ -4,7 +4,10 @@
 // sparkles and goes, and the item turns playful (fun mode: no more dragging, a tap plays a
 // random little motion with a sound); released anywhere else it glides back (returnTime) to
 // where it was picked up, so a child sees where it went, and a stencil near the drop shakes; it
-// can be caught again on its way. Every touch restarts the help hand's countdown.
+// can be caught again on its way. Every touch restarts the help hand's countdown. The picture's
+// name is said when it snaps home and at every tap that plays a motion.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/io/Sprite.h"
@@ -35,6 +38,8 @@ public:
     bool returning() const { return _returning; }
     void PlayRandomAnimation();
     void ChangePosition(const engine::PointerEventData& eventData);
+    // The file name of the item's picture without folder and extension ("cow"), empty without one.
+    std::string pictureName() const;
 
 protected:
     void OnPointerDown(engine::PointerEventData& eventData) override;
@@ -43,6 +48,7 @@ protected:
 
 private:
     void RestartHelpCountdown();
+    void SayName() const;
     engine::Routine GlideBack(engine::Vector3 from);
     void StopGlideBack();
     engine::RoutineHandle _glideBack;

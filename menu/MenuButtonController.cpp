@@ -3,6 +3,7 @@
 #include "app/GlobalController.h"
 #include "engine/ui/Image.h"
 #include "menu/MainMenuController.h"
+#include "sound/MusicSoundController.h"
 
 void MenuButtonController::SetMenuButtonControllerParams(int packNumber, const std::string& packName,
                                                          const std::shared_ptr<engine::Sprite>& currentMenuButtonSprite) {
@@ -12,4 +13,8 @@ void MenuButtonController::SetMenuButtonControllerParams(int packNumber, const s
     _packNumber = packNumber;
 }
 
-void MenuButtonController::PlayWhithCheck() { MainMenuController::current->Play(_packName); }
+void MenuButtonController::PlayWhithCheck() {
+    // The pack's name goes on over the level it opens.
+    if (MusicSoundController* sound = MusicSoundController::current.Get()) sound->PlayPackName(_packName);
+    MainMenuController::current->Play(_packName);
+}

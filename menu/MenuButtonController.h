@@ -1,6 +1,6 @@
 #pragma once
 // MenuButtonController is one pack button of the menu carousel: it holds the pack it starts
-// and its caption, and a tap starts that pack.
+// and its caption, and a tap says the pack's name and starts that pack.
 #include <memory>
 #include <string>
 

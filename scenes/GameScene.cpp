@@ -31,6 +31,7 @@ GameObject* SoundController(bool loopMusic) {
     auto* sound = o->AddComponent<MusicSoundController>();
     sound->backgroundMusicPath = "Audio/Music/";
     sound->soundPath = "Audio/Sounds/";
+    sound->voicePath = "Audio/Voices/";
     return o;
 }
 

@@ -1,8 +1,23 @@
 #include "sound/MusicSoundController.h"
 
+#include <string>
+
+#include "app/GlobalController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
+#include "sound/VoicePlayer.h"
+
+namespace {
+// The folder of the game's language, empty when no language file could be read.
+std::string VoiceFolder(const std::string& voicePath) {
+    const GlobalController* global = GlobalController::current.Get();
+    if (!global || global->languageName().empty() || voicePath.empty()) return {};
+    return voicePath + global->languageName();
+}
+int g_lastPraise = 0;
+}  // namespace
 
 void MusicSoundController::Start() {
     current = this;
@@ -13,6 +28,11 @@ void MusicSoundController::Start() {
     } else {
         _soundMode = engine::Preferences::GetInt(_soundModeVariableName);
     }
+    // The words missing in the game's language are named once, as soon as its speech is here
+    // (where it arrives on demand, when it has arrived).
+    const std::string folder = VoiceFolder(voicePath);
+    if (!folder.empty() && engine::Resources::FolderState(folder) != engine::Resources::Availability::Loading)
+        VoicePlayer::Get().ReportMissingOnce(folder);
 }
 
 void MusicSoundController::PlayGameBackgroundMusic(const std::string& currentGameBackgroundMusic) {
@@ -72,7 +92,34 @@ void MusicSoundController::SoundOn() {
     engine::Preferences::SetInt(_soundModeVariableName, 1);
 }
 
+void MusicSoundController::PlayVoice(const std::string& key) {
+    if (_soundMode != 1) return;
+    const std::string folder = VoiceFolder(voicePath);
+    if (folder.empty()) return;
+    engine::AudioSource* own = currentMusicSoundController.Get();
+    VoicePlayer::Get().Say(folder, key, own ? own->volume() : 1.0f);
+}
+
+void MusicSoundController::PlayPraise() {
+    const GlobalController* global = GlobalController::current.Get();
+    if (_soundMode != 1 || !global) return;
+    int count = 0;
+    while (global->activeLocalisation.count("Praise" + std::to_string(count + 1))) ++count;
+    if (count == 0) return;
+    // Drawn among the others than the last one said.
+    int n = 1;
+    if (count > 1 && g_lastPraise >= 1 && g_lastPraise <= count) {
+        n = engine::Random::Range(1, count);
+        if (n >= g_lastPraise) ++n;
+    } else if (count > 1) {
+        n = engine::Random::Range(1, count + 1);
+    }
+    g_lastPraise = n;
+    PlayVoice("Praise" + std::to_string(n));
+}
+
 void MusicSoundController::SoundOff() {
+    if (VoicePlayer* voices = VoicePlayer::Find()) voices->Silence();
     if (engine::AudioSource* source = currentMusicSoundController.Get()) source->Stop();
     _soundMode = 0;
     engine::Preferences::SetInt(_soundModeVariableName, 0);

@@ -4,7 +4,9 @@
 // the source's volume), and owns the persisted sound switch "soundMode" (1 on, 0 off). Every
 // controller that starts becomes `current`; every sound the game makes goes through it. A sound
 // that must outlive the scene (the click of a button that changes it) plays on a source kept
-// across scene loads.
+// across scene loads. The game's spoken words (a picture's name, a praise, a pack's name) are
+// effects too, under the same switch and in the game's language, said one at a time by the
+// VoicePlayer with the music ducked under them.
 #include <functional>
 #include <string>
 
@@ -19,6 +21,9 @@ public:
 
     std::string backgroundMusicPath;
     std::string soundPath;
+    // Resource folder of the spoken words: one folder a language (named as its language file),
+    // one clip a text key.
+    std::string voicePath;
     engine::Handle<engine::AudioSource> currentMusicSoundController;
 
     void PlayGameBackgroundMusic(const std::string& currentGameBackgroundMusic);
@@ -44,6 +49,13 @@ public:
     void PlayAnimation3Sound() { PlaySound("cartoon_2"); }
     void PlayAnimation4Sound() { PlaySound("cartoon_7"); }
     void PlayAnimation5Sound() { PlaySound("cartoon_8"); }
+
+    // Says the word of a text key ("ItemAnimals_cow") in the game's language, if sound is on.
+    void PlayVoice(const std::string& key);
+    void PlayItemName(const std::string& packName, const std::string& picture) { PlayVoice("Item" + packName + "_" + picture); }
+    void PlayPackName(const std::string& packName) { PlayVoice("OpenMenuButton" + packName + "Text"); }
+    // One of the language's praises (Praise1, Praise2, ...), never the same one twice in a row.
+    void PlayPraise();
 
 protected:
     void Start() override;

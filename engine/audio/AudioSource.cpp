@@ -7,12 +7,14 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/device/Log.h"
+#include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -60,6 +62,56 @@ void PrepareDrivers() {
 #endif
 }
 
+// The device as the game opened it: reopened after a rest with exactly the format it had, so the
+// chunks decoded for it stay right.
+struct Device {
+    bool wanted = false;  // opened by the game and not closed by it
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    int resumes = 0;
+    int hook = 0;
+    RoutineHandle idleCheck;
+    std::atomic<bool> channelEnded{false};  // set on the mixer's thread
+};
+Device& TheDevice() {
+    static Device device;
+    return device;
+}
+
+void Prepare() {
+    Mix_AllocateChannels(kChannels);
+    // A sound that ends may change what the game shows (a button that waits for it): the mixer
+    // asks for a frame, which wakes a sleeping window loop; that frame sees whether all is quiet.
+    Mix_ChannelFinished([](int) {
+        TheDevice().channelEnded = true;
+        Engine::Get().RequestFrame();
+    });
+}
+
+void Rest() {
+    if (!AudioSystem::available()) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Serials().clear();
+}
+
+Routine CloseWhenQuiet() {
+    co_await WaitForSecondsRealtime(static_cast<float>(AudioSystem::kIdleSeconds));
+    if (AudioSystem::available() && Mix_Playing(-1) == 0) Rest();
+}
+
+// After a sound has ended or been stopped: close the device if nothing sounds for a while. A
+// looping clip never ends, so a menu with music keeps its device without being looked at again.
+void CloseSoonIfQuiet() {
+    Device& d = TheDevice();
+    if (!d.wanted || !AudioSystem::available()) return;
+    if (RoutineScheduler::Instance().IsRunning(d.idleCheck)) return;
+    d.idleCheck = RoutineScheduler::Instance().Start(RoutineOwner{&d, {}, [] { return std::string("the sound device's rest"); }},
+                                                     CloseWhenQuiet());
+}
+
 }  // namespace
 
 // ---- AudioSystem ----
@@ -73,19 +125,41 @@ bool AudioSystem::Open() {
         Log::Info(std::string("audio: no sound device (") + Mix_GetError() + ") - running silently");
         return false;
     }
-    Mix_AllocateChannels(kChannels);
-    // A sound that ends may change what the game shows (a button that waits for it): the mixer
-    // asks for a frame, which wakes a sleeping window loop.
-    Mix_ChannelFinished([](int) { Engine::Get().RequestFrame(); });
+    Device& d = TheDevice();
+    Mix_QuerySpec(&d.frequency, &d.format, &d.channels);
+    d.wanted = true;
+    Prepare();
+    if (!d.hook)
+        d.hook = Engine::Get().AddHook(FramePhase::EndOfFrame, [] {
+            if (TheDevice().channelEnded.exchange(false)) CloseSoonIfQuiet();
+        });
+    CloseSoonIfQuiet();
     return true;
 }
 
+bool AudioSystem::Resume() {
+    if (available()) return true;
+    Device& d = TheDevice();
+    if (!d.wanted) return false;
+    if (Mix_OpenAudioDevice(d.frequency, d.format, d.channels, 1024, nullptr, 0) != 0) {
+        Log::Info(std::string("audio: the sound device did not open again (") + Mix_GetError() + ") - running silently");
+        d.wanted = false;
+        return false;
+    }
+    ++d.resumes;
+    Prepare();
+    return true;
+}
+
+int AudioSystem::resumes() { return TheDevice().resumes; }
+
 void AudioSystem::Close() {
-    if (!available()) return;
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Serials().clear();
+    Device& d = TheDevice();
+    d.wanted = false;
+    if (d.hook) Engine::Get().RemoveHook(d.hook);
+    d.hook = 0;
+    RoutineScheduler::Instance().Stop(d.idleCheck);
+    Rest();
 }
 
 std::deque<AudioSystem::Played>& AudioSystem::history() {
@@ -113,8 +187,19 @@ void AudioSource::Awake() {
 void AudioSource::OnDisable() {
     // A switched-off or destroyed source falls silent.
     Stop();
+    StopOneShots();
+}
+
+void AudioSource::StopOneShots() {
     for (Voice& v : _oneShots) Halt(v);
     _oneShots.clear();
+}
+
+void AudioSource::SetClipVolumeScale(float scale) {
+    _clipScale = std::clamp(scale, 0.0f, 1.0f);
+    _main.scale = _clipScale;
+    if (_playing && _main.channel >= 0 && Owns(_main.channel, _main.serial))
+        Mix_Volume(_main.channel, MixerVolume(_volume * _main.scale));
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -130,7 +215,7 @@ bool AudioSource::Begin(Voice& voice, bool looping) {
     voice.channel = -1;
     voice.serial = 0;
     voice.looping = looping;
-    Mix_Chunk* chunk = AudioSystem::available() && voice.clip ? voice.clip->Chunk() : nullptr;
+    Mix_Chunk* chunk = voice.clip && AudioSystem::Resume() ? voice.clip->Chunk() : nullptr;
     if (chunk) {
         const int channel = Mix_PlayChannel(-1, chunk, looping ? -1 : 0);
         if (channel >= 0) {
@@ -146,7 +231,10 @@ bool AudioSource::Begin(Voice& voice, bool looping) {
 }
 
 void AudioSource::Halt(Voice& voice) {
-    if (voice.channel >= 0 && Owns(voice.channel, voice.serial) && AudioSystem::available()) Mix_HaltChannel(voice.channel);
+    if (voice.channel >= 0 && Owns(voice.channel, voice.serial) && AudioSystem::available()) {
+        Mix_HaltChannel(voice.channel);
+        CloseSoonIfQuiet();
+    }
     voice.channel = -1;
     voice.serial = 0;
     voice.endsAt = 0;
@@ -163,6 +251,7 @@ void AudioSource::Play() {
     Halt(_main);
     _main = Voice{};
     _main.clip = clip;
+    _main.scale = _clipScale;
     Begin(_main, loop);
     _playing = true;
 }

@@ -148,6 +148,29 @@ bool Resources::Has(std::string_view path, Kind kind) {
     return false;
 }
 
+namespace {
+Resources::FolderProvider folderProvider;
+
+Resources::Availability OnDisk(const std::string& folder) {
+    std::error_code ec;
+    return fs::is_directory(Resources::Root() / folder, ec) ? Resources::Availability::Present : Resources::Availability::Missing;
+}
+}  // namespace
+
+void Resources::SetFolderProvider(FolderProvider provider) { folderProvider = std::move(provider); }
+
+Resources::Availability Resources::RequestFolder(std::string_view folder) {
+    auto key = NormalisedPath(folder, "RequestFolder");
+    if (!key) return Availability::Missing;
+    return folderProvider.request ? folderProvider.request(*key) : OnDisk(*key);
+}
+
+Resources::Availability Resources::FolderState(std::string_view folder) {
+    auto key = NormalisedPath(folder, "FolderState");
+    if (!key) return Availability::Missing;
+    return folderProvider.state ? folderProvider.state(*key) : OnDisk(*key);
+}
+
 fs::path Resources::Root() {
     if (!root) {
         const std::vector<fs::path> candidates = RootCandidates();

@@ -5,6 +5,7 @@
 // the same instance is handed to every caller until Clear(); a path that is absent, absolute or
 // leads out of the root gives one error in the log and an empty result. Main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,22 @@ public:
     // a folder: one holding at least one picture). Says nothing in the log: for start-up checks.
     enum class Kind { Text, Picture, Sound, PictureFolder };
     static bool Has(std::string_view path, Kind kind);
+
+    // Whether the resources under a folder can be loaded now. Some data may arrive only when
+    // first asked for (the browser build fetches each language's speech then): RequestFolder
+    // asks for them and answers Loading until they are in place; FolderState only looks (Loading
+    // too for such a folder not asked for yet). Missing: it is not there and will not come.
+    // Without a provider both look at the root: Present when the folder is there, else Missing.
+    enum class Availability { Present, Loading, Missing };
+    static Availability RequestFolder(std::string_view folder);
+    static Availability FolderState(std::string_view folder);
+    // Where data arrive on demand, the platform answers both questions (on the main thread). It
+    // asks for a frame (Engine::RequestFrame) when a fetch has ended, so a sleeping loop looks again.
+    struct FolderProvider {
+        std::function<Availability(const std::string& folder)> request;
+        std::function<Availability(const std::string& folder)> state;
+    };
+    static void SetFolderProvider(FolderProvider provider);
 
     // Tries the extensions .json, .txt, .bytes, then the path as it stands.
     static std::shared_ptr<TextAsset> LoadText(std::string_view path);

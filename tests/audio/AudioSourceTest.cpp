@@ -289,3 +289,66 @@ TEST_F(AudioSourceTest, AlsaWithoutADeviceWritesNoLinesOfItsOwnOnStandardError) 
     EXPECT_FALSE(opened);
     EXPECT_EQ(text.str().find("ALSA lib"), std::string::npos) << text.str();
 }
+
+namespace {
+int PlayingChannels() {
+    int playing = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) playing += Mix_Playing(ch) ? 1 : 0;
+    return playing;
+}
+}  // namespace
+
+TEST_F(AudioSourceTest, TheDeviceRestsWhileNothingSoundsAndOpensAgainForTheNextSound) {
+    if (!AudioSystem::Open()) GTEST_SKIP() << "no audio driver (the tests run with SDL_AUDIODRIVER=dummy)";
+    AudioSource* source = Source();
+    world.StepSeconds(AudioSystem::kIdleSeconds - 0.1);
+    EXPECT_TRUE(AudioSystem::available()) << "not before the idle time";
+    world.StepSeconds(0.2);
+    EXPECT_FALSE(AudioSystem::available()) << "nothing sounds: the device rests";
+
+    // The next sound opens it at once, with the format it had, and sounds on a channel.
+    const int resumes = AudioSystem::resumes();
+    int frequency = 0;
+    source->PlayOneShot(Tone("Pick", 0.05f));
+    EXPECT_TRUE(AudioSystem::available());
+    EXPECT_EQ(AudioSystem::resumes(), resumes + 1);
+    EXPECT_EQ(PlayingChannels(), 1);
+    Mix_QuerySpec(&frequency, nullptr, nullptr);
+    EXPECT_GT(frequency, 0);
+
+    // Looping music keeps it open however long it plays; stopped, the device rests again.
+    source->clip = Tone("Music", 0.5f);
+    source->loop = true;
+    source->Play();
+    world.StepSeconds(AudioSystem::kIdleSeconds * 2);
+    EXPECT_TRUE(AudioSystem::available());
+    EXPECT_TRUE(source->isPlaying());
+    SDL_Delay(100);  // the one-shot has ended on the device's clock
+    source->Stop();
+    world.StepSeconds(AudioSystem::kIdleSeconds + 0.1);
+    EXPECT_FALSE(AudioSystem::available());
+    EXPECT_EQ(AudioSystem::resumes(), resumes + 1);
+}
+
+TEST_F(AudioSourceTest, TheClipIsDuckedWithoutItsOneShots) {
+    if (!AudioSystem::Open()) GTEST_SKIP() << "no audio driver (the tests run with SDL_AUDIODRIVER=dummy)";
+    AudioSource* source = Source();
+    source->clip = Tone("Music", 5);
+    source->SetVolume(0.5f);
+    source->Play();
+    source->PlayOneShot(Tone("Word", 5));
+    source->SetClipVolumeScale(0.5f);
+    int quarter = 0, half = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+        if (!Mix_Playing(ch)) continue;
+        quarter += Mix_Volume(ch, -1) == MIX_MAX_VOLUME / 4 ? 1 : 0;
+        half += Mix_Volume(ch, -1) == MIX_MAX_VOLUME / 2 ? 1 : 0;
+    }
+    EXPECT_EQ(quarter, 1) << "the music at half its volume";
+    EXPECT_EQ(half, 1) << "the one-shot as it was";
+    source->Play();  // played again, the clip keeps the factor
+    int ducked = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        ducked += Mix_Playing(ch) && Mix_Volume(ch, -1) == MIX_MAX_VOLUME / 4 ? 1 : 0;
+    EXPECT_EQ(ducked, 1);
+}

@@ -62,6 +62,45 @@ TEST(GameControllerTest, TheDealGivesEveryItemItsOwnPictureAndStencilInsideItsAr
     }
 }
 
+// Across the levels of a pack no picture comes again before every one has been shown: with
+// ten pictures and five items two levels show all ten; with eight, the second level shows the
+// three not seen and two of the first (a new round begins), the third the three that round has
+// not shown; never one twice in a level.
+TEST(GameControllerTest, LevelsOfAPackShowEveryPictureBeforeAnyComesAgain) {
+    const struct {
+        const char* pack;
+        size_t pictures;
+    } packs[] = {{"Animals", 10}, {"Fruits", 8}};
+    for (const auto& pack : packs) {
+        SCOPED_TRACE(pack.pack);
+        test::GameWorld w(7);
+        std::vector<std::set<std::string>> levels;
+        for (int level = 0; level < 3; ++level) {
+            w.EnterLevel(pack.pack);
+            std::set<std::string> dealt;
+            for (size_t j = 0; j < w.game().itemsObjects.size(); ++j) dealt.insert(w.item(static_cast<int>(j)).pictureName());
+            ASSERT_EQ(dealt.size(), w.game().itemsObjects.size()) << "never twice in a level";
+            levels.push_back(dealt);
+        }
+        const size_t items = levels[0].size();
+        std::set<std::string> firstTwo = levels[0];
+        firstTwo.insert(levels[1].begin(), levels[1].end());
+        EXPECT_EQ(firstTwo.size(), std::min(pack.pictures, 2 * items)) << "the second level shows the unseen first";
+        if (pack.pictures == 8) {
+            // Round two began in level 2 with the two repeated there; level 3 first deals the
+            // three that round has not shown yet.
+            std::set<std::string> repeated;
+            for (const auto& p : levels[1])
+                if (levels[0].count(p)) repeated.insert(p);
+            ASSERT_EQ(repeated.size(), 2u);
+            for (const auto& p : levels[0]) {
+                if (repeated.count(p)) continue;
+                EXPECT_TRUE(levels[2].count(p)) << p;
+            }
+        }
+    }
+}
+
 TEST(GameControllerTest, LevelStartLabelsTheNextButtonOffersASlotAndReportsTheLevel) {
     test::GameWorld w;
     w.EnterLevel();
