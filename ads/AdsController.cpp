@@ -16,6 +16,11 @@
 
 namespace Ads {
 
+AdsController::State AdsController::_state;
+std::vector<AdsController::Predicate>& AdsController::CheckCanShowBanner = _state.checkCanShowBanner;
+engine::Event<>& AdsController::OnShowInterstitial = _state.onShowInterstitial;
+engine::Event<>& AdsController::OnCloseInterstitial = _state.onCloseInterstitial;
+
 namespace {
 
 float Now() { return static_cast<float>(engine::Time::realtimeSinceStartup()); }
@@ -32,14 +37,14 @@ protected:
 // --- scheduling and interstitials ---
 
 void AdsController::Init() {
-    _config = engine::Resources::LoadConfig<ConfigAds>(PathResourcesConfigAds);
-    if (!_config) {
+    _state.config = engine::Resources::LoadConfig<ConfigAds>(PathResourcesConfigAds);
+    if (!_state.config) {
         // The loader has written the one error line; the game plays on without ads.
         return;
     }
-    _config->unityAds.ini();
-    _timeLastShowInterstitial = Now();
-    unityAds& video = _config->unityAds;
+    _state.config->unityAds.ini();
+    _state.timeLastShowInterstitial = Now();
+    unityAds& video = _state.config->unityAds;
     video.adNotShow.AddListener(&AdsController::showOurInterstitial);
     video.adShow.AddListener(&AdsController::hideOurInterstitial);
     video.adShow.AddListener([] { HideBanner(); });
@@ -48,7 +53,7 @@ void AdsController::Init() {
     for (auto& listener : OnShowInterstitial.listeners()) video.adShow.AddListener(listener);
     for (auto& listener : OnCloseInterstitial.listeners()) video.adClose.AddListener(listener);
     sdk::MobileAds::Initialize([](sdk::InitializationStatus) {});
-    _isIni = true;
+    _state.isIni = true;
     RequestInterstitial();
 }
 
@@ -72,7 +77,7 @@ bool AdsController::InvokeCheckCanShowAds() {
 }
 
 int AdsController::chengeDelayTime() {
-    if (!_config) return -1;
+    if (!_state.config) return -1;
     std::optional<engine::DateTime> first;
     if (engine::Preferences::HasKey(firstRunData)) first = engine::ParseDateTime(engine::Preferences::GetString(firstRunData));
     const engine::DateTime now = engine::LocalNow();
@@ -92,20 +97,20 @@ int AdsController::chengeDelayTime() {
     auto asInt = [](int64_t v) {
         return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
-    const int64_t base = whole(_config->DelayBetweenInterestitial());
-    if (elapsed < whole(_config->delayAdsFirst)) return -1;
-    if (elapsed < whole(_config->delayOneDay)) return asInt(2 * base);
+    const int64_t base = whole(_state.config->DelayBetweenInterestitial());
+    if (elapsed < whole(_state.config->delayAdsFirst)) return -1;
+    if (elapsed < whole(_state.config->delayOneDay)) return asInt(2 * base);
     return asInt(base);
 }
 
 void AdsController::RequestInterstitial() {
-    if (_isIni) {
-        _interstitial = sdk::InterstitialAd::Create(_config->InterestitialId());
-        _interstitial->OnAdFailedToLoad.AddListener(&AdsController::OnAdFailed);
-        _interstitial->OnAdLoaded.AddListener(&AdsController::OnAdLoaded);
-        _interstitial->OnAdOpening.AddListener(&AdsController::OnOpen);
-        _interstitial->OnAdClosed.AddListener(&AdsController::OnClose);
-        _interstitial->LoadAd(sdk::AdRequest{});
+    if (_state.isIni) {
+        _state.interstitial = sdk::InterstitialAd::Create(_state.config->InterestitialId());
+        _state.interstitial->OnAdFailedToLoad.AddListener(&AdsController::OnAdFailed);
+        _state.interstitial->OnAdLoaded.AddListener(&AdsController::OnAdLoaded);
+        _state.interstitial->OnAdOpening.AddListener(&AdsController::OnOpen);
+        _state.interstitial->OnAdClosed.AddListener(&AdsController::OnClose);
+        _state.interstitial->LoadAd(sdk::AdRequest{});
     } else {
         DelayInterstitialRequest();
         engine::Log::Info("!ReqestInterstitial error: admob not ini");
@@ -119,52 +124,52 @@ void AdsController::OnOpen() { OnShowInterstitial.Invoke(); }
 void AdsController::OnClose() { OnCloseInterstitial.Invoke(); }
 
 void AdsController::BreakinterstitialRequest() {
-    if (_repeatRequestObj) _repeatRequestObj->Stop();
+    if (_state.repeatRequest) _state.repeatRequest->Stop();
 }
 
 void AdsController::DelayInterstitialRequest() {
     if (!engine::Device::internetReachable()) return;
-    engine::Log::Info("!Request Interstitial admob after " + std::to_string(_waitRepeatRequestSec) + " sec");
-    if (!_repeatRequestObj || _repeatRequestObj->gameObject()->pendingDestroy()) {
+    engine::Log::Info("!Request Interstitial admob after " + std::to_string(_state.waitRepeatRequestSec) + " sec");
+    if (!_state.repeatRequest || _state.repeatRequest->gameObject()->pendingDestroy()) {
         engine::GameObject* holder = engine::GameObject::Create("RepeatRequestObj(Code)");
         engine::GameObject::DontDestroyOnLoad(holder);
-        _repeatRequestObj = holder->AddComponent<RepeatRequest>();
+        _state.repeatRequest = holder->AddComponent<RepeatRequest>();
     }
-    if (!_interstitial || _interstitial->IsLoaded()) return;
-    if (_repeatRequestObj->Refresh()) return;
-    _repeatRequestObj->Repeat(_waitRepeatRequestSec, &AdsController::RequestInterstitial);
+    if (!_state.interstitial || _state.interstitial->IsLoaded()) return;
+    if (_state.repeatRequest->Refresh()) return;
+    _state.repeatRequest->Repeat(_state.waitRepeatRequestSec, &AdsController::RequestInterstitial);
 }
 
 bool AdsController::TryShowInterstitial() {
-    ++_slotsOffered;
+    ++_state.slotsOffered;
     if (!InvokeCheckCanShowAds()) return false;
     const int d = chengeDelayTime();
     if (d < 1) return false;
     const float now = Now();
-    if (now - _timeLastShowInterstitial < static_cast<float>(d)) return false;
-    _timeLastShowInterstitial = now;
-    if (_isIni && _interstitial && _interstitial->IsLoaded()) {
-        _interstitial->Show();
+    if (now - _state.timeLastShowInterstitial < static_cast<float>(d)) return false;
+    _state.timeLastShowInterstitial = now;
+    if (_state.isIni && _state.interstitial && _state.interstitial->IsLoaded()) {
+        _state.interstitial->Show();
         RequestInterstitial();
         return true;
     }
-    _config->unityAds.ShowDefaultAd();
+    _state.config->unityAds.ShowDefaultAd();
     RequestInterstitial();
     return true;
 }
 
 void AdsController::showOurInterstitial() {
-    if (!_config) return;
-    engine::PrefabRef prefab = engine::FindPrefab(_config->interstitialPrefab);
+    if (!_state.config) return;
+    engine::PrefabRef prefab = engine::FindPrefab(_state.config->interstitialPrefab);
     if (!prefab) {
-        engine::Log::Error("showOurInterstitial: no template named \"" + _config->interstitialPrefab + "\"");
+        engine::Log::Error("showOurInterstitial: no template named \"" + _state.config->interstitialPrefab + "\"");
         return;
     }
     engine::GameObject* promotion = engine::Instantiate(prefab);
-    ++_ourShown;
+    ++_state.ourShown;
     sdk::AdNetwork::Record("own", "interstitial", "", "show");
     promotion->AddComponent<OwnInterstitialRecord>();
-    if (_own.iniOurInterstitial) _own.iniOurInterstitial(*promotion);
+    if (_state.own.iniOurInterstitial) _state.own.iniOurInterstitial(*promotion);
 }
 
 void AdsController::hideOurInterstitial() {
@@ -173,21 +178,21 @@ void AdsController::hideOurInterstitial() {
 }
 
 void AdsController::setDelayBetweenInterestitial(float seconds) {
-    if (_config) _config->SetDelayBetweenInterestitial(seconds);
+    if (_state.config) _state.config->SetDelayBetweenInterestitial(seconds);
 }
 
-float AdsController::delayBetweenInterstitials() { return _config ? _config->DelayBetweenInterestitial() : -1; }
+float AdsController::delayBetweenInterstitials() { return _state.config ? _state.config->DelayBetweenInterestitial() : -1; }
 
 // --- banners ---
 
 void AdsController::ShowBanner() {
-    _bannerRequested = true;
+    _state.bannerRequested = true;
     engine::Log::Info("!!show banner");
     const bool can = InvokeCheckCanShowAds();
     engine::Log::Info(std::string("!!canShowAds:") + (can ? "True" : "False"));
     if (!can || chengeDelayTime() < 1) return;
-    if (!_own.stripSize) return;
-    if (std::optional<sdk::AdSize> size = _own.stripSize()) ShowBannerView(*size);
+    if (!_state.own.stripSize) return;
+    if (std::optional<sdk::AdSize> size = _state.own.stripSize()) ShowBannerView(*size);
 }
 
 void AdsController::ShowBanner(sdk::AdSize size) { ShowBannerView(size); }
@@ -200,13 +205,13 @@ void AdsController::ShowBannerView(sdk::AdSize size) {
 
 void AdsController::GetBannerView(sdk::AdSize size) {
     engine::Log::Info("!!GetBannerView");
-    if (!_isIni) {
+    if (!_state.isIni) {
         ShowOurBanner();
         return;
     }
     const int32_t key = size.width;
-    auto it = _bannerViews.find(key);
-    if (it != _bannerViews.end()) {
+    auto it = _state.bannerViews.find(key);
+    if (it != _state.bannerViews.end()) {
         engine::Log::Info("!!exist");
         BannerViewGroup& group = it->second;
         if (group.isLoaded == true) {
@@ -220,15 +225,15 @@ void AdsController::GetBannerView(sdk::AdSize size) {
         }
         group.isLoaded.reset();
     } else {
-        auto view = sdk::BannerView::Create(_config->BannerId(), sdk::AdSize::Banner(), sdk::AdPosition::Top);
-        it = _bannerViews.emplace(key, BannerViewGroup(view, std::nullopt)).first;
+        auto view = sdk::BannerView::Create(_state.config->BannerId(), sdk::AdSize::Banner(), sdk::AdPosition::Top);
+        it = _state.bannerViews.emplace(key, BannerViewGroup(view, std::nullopt)).first;
         view->OnAdFailedToLoad.AddListener([key](const sdk::AdErrorEventArgs& args) {
             engine::Log::Info("!!OnAdFailedToLoad:" + args.Message);
-            if (auto found = _bannerViews.find(key); found != _bannerViews.end()) found->second.isLoaded = false;
+            if (auto found = _state.bannerViews.find(key); found != _state.bannerViews.end()) found->second.isLoaded = false;
         });
         view->OnAdLoaded.AddListener([key] {
             engine::Log::Info("!!OnAdLoaded");
-            if (auto found = _bannerViews.find(key); found != _bannerViews.end()) found->second.isLoaded = true;
+            if (auto found = _state.bannerViews.find(key); found != _state.bannerViews.end()) found->second.isLoaded = true;
         });
     }
     it->second._bannerView->LoadAd(sdk::AdRequest{});
@@ -237,43 +242,30 @@ void AdsController::GetBannerView(sdk::AdSize size) {
 }
 
 void AdsController::HideBannerViews() {
-    for (auto& [key, group] : _bannerViews) group._bannerView->Hide();
+    for (auto& [key, group] : _state.bannerViews) group._bannerView->Hide();
 }
 
 void AdsController::HideBanner() {
-    _bannerRequested = false;
+    _state.bannerRequested = false;
     HideBannerViews();
     HideOurBanner();
 }
 
 void AdsController::HideOurBanner() {
-    if (_own.hideOurBanner) _own.hideOurBanner();
+    if (_state.own.hideOurBanner) _state.own.hideOurBanner();
 }
 
 void AdsController::ShowOurBanner() {
-    if (_own.showOurBanner) _own.showOurBanner();
+    if (_state.own.showOurBanner) _state.own.showOurBanner();
 }
 
 void AdsController::ResetForTests() {
-    if (_config) {
-        _config->unityAds.adNotShow.RemoveAllListeners();
-        _config->unityAds.adShow.RemoveAllListeners();
-        _config->unityAds.adClose.RemoveAllListeners();
+    if (_state.config) {
+        _state.config->unityAds.adNotShow.RemoveAllListeners();
+        _state.config->unityAds.adShow.RemoveAllListeners();
+        _state.config->unityAds.adClose.RemoveAllListeners();
     }
-    CheckCanShowBanner.clear();
-    OnShowInterstitial.RemoveAllListeners();
-    OnCloseInterstitial.RemoveAllListeners();
-    _waitRepeatRequestSec = 90;
-    _isIni = false;
-    _repeatRequestObj.Reset();
-    _interstitial.reset();
-    _config.reset();
-    _timeLastShowInterstitial = 0;
-    _bannerViews.clear();
-    _own = {};
-    _slotsOffered = 0;
-    _bannerRequested = false;
-    _ourShown = 0;
+    _state = State{};
 }
 
 }  // namespace Ads

@@ -30,11 +30,6 @@ public:
     static constexpr const char* PathResourcesConfigAds = "Ads";
     static constexpr const char* firstRunData = "firstRunData";
 
-    // Veto predicates; despite the name they govern banners and interstitials alike.
-    static inline std::vector<Predicate> CheckCanShowBanner;
-    static inline engine::Event<> OnShowInterstitial;   // a network interstitial opened
-    static inline engine::Event<> OnCloseInterstitial;  // a network interstitial closed
-
     // Runs once per process before the first scene loads.
     static void Init();
     static void AddCheckShowAds(Predicate func);
@@ -55,7 +50,7 @@ public:
     static void HideOurBanner();
 
     // The promotion side, connected at start-up.
-    static void SetOwnPromotion(OwnPromotion own) { _own = std::move(own); }
+    static void SetOwnPromotion(OwnPromotion own) { _state.own = std::move(own); }
 
     struct BannerViewGroup {
         BannerViewGroup(std::shared_ptr<sdk::BannerView> bannerViwe, std::optional<bool> loaded)
@@ -65,16 +60,16 @@ public:
     };
 
     // What it holds, for tests, benchmarks and scripted runs.
-    static const std::shared_ptr<ConfigAds>& config() { return _config; }
-    static bool isIni() { return _isIni; }
-    static const std::shared_ptr<sdk::InterstitialAd>& interstitial() { return _interstitial; }
-    static RepeatRequest* repeatRequest() { return _repeatRequestObj.Get(); }
-    static const std::map<int32_t, BannerViewGroup>& bannerViews() { return _bannerViews; }
-    static float timeLastShowInterstitial() { return _timeLastShowInterstitial; }
-    static int interstitialSlotsOffered() { return _slotsOffered; }
-    static bool bannerRequested() { return _bannerRequested; }
+    static const std::shared_ptr<ConfigAds>& config() { return _state.config; }
+    static bool isIni() { return _state.isIni; }
+    static const std::shared_ptr<sdk::InterstitialAd>& interstitial() { return _state.interstitial; }
+    static RepeatRequest* repeatRequest() { return _state.repeatRequest.Get(); }
+    static const std::map<int32_t, BannerViewGroup>& bannerViews() { return _state.bannerViews; }
+    static float timeLastShowInterstitial() { return _state.timeLastShowInterstitial; }
+    static int interstitialSlotsOffered() { return _state.slotsOffered; }
+    static bool bannerRequested() { return _state.bannerRequested; }
     static float delayBetweenInterstitials();  // negative without a configuration
-    static int ourInterstitialsShown() { return _ourShown; }
+    static int ourInterstitialsShown() { return _state.ourShown; }
     // The interval now (what the schedule answers): whole seconds, or -1 while no ad may be shown.
     static int CurrentDelay() { return chengeDelayTime(); }
     // Back to the state before Init (the configuration asset is loaded afresh by the next Init).
@@ -95,17 +90,31 @@ private:
     static void GetBannerView(sdk::AdSize size);
     static void HideBannerViews();
 
-    static inline int32_t _waitRepeatRequestSec = 90;
-    static inline bool _isIni = false;
-    static inline engine::Handle<RepeatRequest> _repeatRequestObj;
-    static inline std::shared_ptr<sdk::InterstitialAd> _interstitial;
-    static inline std::shared_ptr<ConfigAds> _config;
-    static inline float _timeLastShowInterstitial = 0;
-    static inline std::map<int32_t, BannerViewGroup> _bannerViews;
-    static inline OwnPromotion _own;
-    static inline int _slotsOffered = 0;
-    static inline bool _bannerRequested = false;
-    static inline int _ourShown = 0;
+    // Everything the front end holds, in one record: ResetForTests replaces it.
+    struct State {
+        std::vector<Predicate> checkCanShowBanner;
+        engine::Event<> onShowInterstitial;
+        engine::Event<> onCloseInterstitial;
+        int32_t waitRepeatRequestSec = 90;
+        bool isIni = false;
+        engine::Handle<RepeatRequest> repeatRequest;
+        std::shared_ptr<sdk::InterstitialAd> interstitial;
+        std::shared_ptr<ConfigAds> config;
+        float timeLastShowInterstitial = 0;
+        std::map<int32_t, BannerViewGroup> bannerViews;
+        OwnPromotion own;
+        int slotsOffered = 0;
+        bool bannerRequested = false;
+        int ourShown = 0;
+    };
+    static State _state;
+
+public:
+    // Veto predicates; despite the name they govern banners and interstitials alike. (Names for
+    // parts of the state record, which stay valid when it is replaced.)
+    static std::vector<Predicate>& CheckCanShowBanner;
+    static engine::Event<>& OnShowInterstitial;   // a network interstitial opened
+    static engine::Event<>& OnCloseInterstitial;  // a network interstitial closed
 };
 
 }  // namespace Ads

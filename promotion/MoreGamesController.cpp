@@ -23,11 +23,6 @@ namespace MoreGames {
 
 namespace {
 
-std::string& Host() {
-    static std::string host = SM_PROMO_HOST;
-    return host;
-}
-
 bool IsLoopback(const std::string& host) {
     std::string name = host;
     if (name.starts_with("[")) {
@@ -39,6 +34,10 @@ bool IsLoopback(const std::string& host) {
 }
 
 }  // namespace
+
+std::string MoreGamesController::BuildHost() { return SM_PROMO_HOST; }
+MoreGamesController::State MoreGamesController::_state;
+BannerEvent& MoreGamesController::OnLoadBanner = _state.onLoadBanner;
 
 int BannerEvent::Add(BannerListener listener) {
     const int id = _next++;
@@ -68,8 +67,8 @@ void MoreGamesController::Start() {
     }));
 }
 
-void MoreGamesController::SetHost(std::string host) { Host() = std::move(host); }
-const std::string& MoreGamesController::host() { return Host(); }
+void MoreGamesController::SetHost(std::string host) { _state.host = std::move(host); }
+const std::string& MoreGamesController::host() { return _state.host; }
 
 std::string MoreGamesController::LanguageCode() {
     switch (engine::Device::systemLanguage()) {
@@ -81,7 +80,7 @@ std::string MoreGamesController::LanguageCode() {
 }
 
 std::string MoreGamesController::RequestUrl() {
-    return "https://" + Host() +
+    return "https://" + _state.host +
            fmt::format("/tamselBanner/?game={0}&os={1}&type=multiple&lang={2}&{3}",
                        engine::Device::applicationIdentifier(), "android", LanguageCode(), MoreGameSave::SavedUrls());
 }
@@ -90,7 +89,7 @@ bool MoreGamesController::Reachable() {
     // A server on this machine (a local test server) needs no network, unless the run says
     // what the network does (a test of the wait).
     if (engine::Device::reachabilityOverride()) return *engine::Device::reachabilityOverride();
-    return engine::Device::internetReachable() || IsLoopback(Host());
+    return engine::Device::internetReachable() || IsLoopback(_state.host);
 }
 
 std::shared_ptr<engine::Sprite> MoreGamesController::MakeSprite(const std::shared_ptr<engine::Texture>& texture) {
@@ -99,8 +98,8 @@ std::shared_ptr<engine::Sprite> MoreGamesController::MakeSprite(const std::share
 }
 
 void MoreGamesController::SetOurBanner(std::shared_ptr<engine::Texture> texture) {
-    _ourBanner = std::move(texture);
-    if (OnLoadBanner.count() > 0) OnLoadBanner.Invoke(_ourBanner);
+    _state.ourBanner = std::move(texture);
+    if (OnLoadBanner.count() > 0) OnLoadBanner.Invoke(_state.ourBanner);
 }
 
 engine::Routine MoreGamesController::WaitMOreGamefromMemory(std::function<void()> completion) {
@@ -110,7 +109,7 @@ engine::Routine MoreGamesController::WaitMOreGamefromMemory(std::function<void()
             MoreGameSave::Clear(MoreGameSave::keyBanner);
             return;
         }
-        _ourBanerUrl = url;
+        _state.ourBanerUrl = url;
         SetOurBanner(std::move(texture));
     });
     co_await MoreGameSave::GetBannerAsync(MoreGameSave::keyMoreGame, [](std::shared_ptr<engine::Texture> texture, const std::string& url) {
@@ -118,16 +117,16 @@ engine::Routine MoreGamesController::WaitMOreGamefromMemory(std::function<void()
             MoreGameSave::Clear(MoreGameSave::keyMoreGame);
             return;
         }
-        _sprite = MakeSprite(texture);
-        _url = url;
+        _state.sprite = MakeSprite(texture);
+        _state.url = url;
     });
     co_await MoreGameSave::GetBannerAsync(MoreGameSave::keyInterstitial, [](std::shared_ptr<engine::Texture> texture, const std::string& url) {
         if (!texture) {
             MoreGameSave::Clear(MoreGameSave::keyInterstitial);
             return;
         }
-        _ourInterstitial = MakeSprite(texture);
-        _ourinterstitialUrl = url;
+        _state.ourInterstitial = MakeSprite(texture);
+        _state.ourinterstitialUrl = url;
     });
     if (completion) completion();
 }
@@ -143,11 +142,11 @@ bool MoreGamesController::IsPlaceholderHost(const std::string& host) {
 
 engine::Routine MoreGamesController::Load() {
     engine::Log::Info("StartLoad");
-    if (IsPlaceholderHost(Host())) {
+    if (IsPlaceholderHost(_state.host)) {
         // A build without a promotion server of its own: its placeholder host is a reserved
         // name that never resolves, so asking would only fail. The load ends as after an
         // answer that never came.
-        engine::Log::Info("MoreGame request: no promotion server in this build (" + Host() + ")");
+        engine::Log::Info("MoreGame request: no promotion server in this build (" + _state.host + ")");
         co_return;
     }
     // Sent at once, and only once: the wait below only delays reading its result.
@@ -200,10 +199,10 @@ engine::Routine MoreGamesController::Routines::ApplyAnswer(std::shared_ptr<Promo
     };
 
     if (AnswerPicture& p = answer->image; p.present) {
-        _sprite = MakeSprite(texture(p, "promotion:image"));
+        _state.sprite = MakeSprite(texture(p, "promotion:image"));
         if (p.hasLink) {
             if (!p.linkError.empty()) throw engine::FormatException(p.linkError);
-            _url = p.link;
+            _state.url = p.link;
             co_await MoreGameSave::SaveBannerAsync(MoreGameSave::keyMoreGame, std::move(p.bytes), p.link);
         }
     }
@@ -212,7 +211,7 @@ engine::Routine MoreGamesController::Routines::ApplyAnswer(std::shared_ptr<Promo
         auto banner = texture(p, "promotion:imageSmall");
         if (p.hasLink) {
             if (!p.linkError.empty()) throw engine::FormatException(p.linkError);
-            _ourBanerUrl = p.link;
+            _state.ourBanerUrl = p.link;
         }
         // Subscribers find the link of the same answer in ourBanerUrl.
         SetOurBanner(std::move(banner));
@@ -221,28 +220,18 @@ engine::Routine MoreGamesController::Routines::ApplyAnswer(std::shared_ptr<Promo
     }
 
     if (AnswerPicture& p = answer->imageInterstitial; p.present) {
-        _ourInterstitial = MakeSprite(texture(p, "promotion:imageInterstitial"));
+        _state.ourInterstitial = MakeSprite(texture(p, "promotion:imageInterstitial"));
         if (p.hasLink) {
             if (!p.linkError.empty()) throw engine::FormatException(p.linkError);
-            _ourinterstitialUrl = p.link;
+            _state.ourinterstitialUrl = p.link;
             co_await MoreGameSave::SaveBannerAsync(MoreGameSave::keyInterstitial, std::move(p.bytes), p.link);
         }
     }
 
-    _isLoaded = true;
+    _state.isLoaded = true;
     engine::Engine::Get().RequestFrame();  // waiters test IsLoaded in the frames that run
 }
 
-void MoreGamesController::ResetForTests() {
-    Host() = SM_PROMO_HOST;
-    OnLoadBanner.Clear();
-    _ourBanner = nullptr;
-    _ourBanerUrl.clear();
-    _sprite = nullptr;
-    _url.clear();
-    _ourInterstitial = nullptr;
-    _ourinterstitialUrl.clear();
-    _isLoaded = false;
-}
+void MoreGamesController::ResetForTests() { _state = State{}; }
 
 }  // namespace MoreGames

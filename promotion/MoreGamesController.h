@@ -36,16 +36,16 @@ private:
 
 class MoreGamesController : public engine::Component {
 public:
-    // Notified each time ourBanner is assigned.
-    static inline BannerEvent OnLoadBanner;
+    // Notified each time ourBanner is assigned (a name for part of the state record).
+    static BannerEvent& OnLoadBanner;
 
-    static const std::shared_ptr<engine::Texture>& ourBanner() { return _ourBanner; }
-    static const std::string& ourBanerUrl() { return _ourBanerUrl; }
-    static const std::shared_ptr<engine::Sprite>& Sprite() { return _sprite; }
-    static const std::string& URL() { return _url; }
-    static const std::shared_ptr<engine::Sprite>& ourInterstitial() { return _ourInterstitial; }
-    static const std::string& ourinterstitialUrl() { return _ourinterstitialUrl; }
-    static bool IsLoaded() { return _isLoaded; }
+    static const std::shared_ptr<engine::Texture>& ourBanner() { return _state.ourBanner; }
+    static const std::string& ourBanerUrl() { return _state.ourBanerUrl; }
+    static const std::shared_ptr<engine::Sprite>& Sprite() { return _state.sprite; }
+    static const std::string& URL() { return _state.url; }
+    static const std::shared_ptr<engine::Sprite>& ourInterstitial() { return _state.ourInterstitial; }
+    static const std::string& ourinterstitialUrl() { return _state.ourinterstitialUrl; }
+    static bool IsLoaded() { return _state.isLoaded; }
 
     // Once per process, after the first scene has loaded: the kept object and its component.
     static void Init();
@@ -78,13 +78,21 @@ private:
     static void SetOurBanner(std::shared_ptr<engine::Texture> texture);
     static bool Reachable();
 
-    static inline std::shared_ptr<engine::Texture> _ourBanner;
-    static inline std::string _ourBanerUrl;
-    static inline std::shared_ptr<engine::Sprite> _sprite;
-    static inline std::string _url;
-    static inline std::shared_ptr<engine::Sprite> _ourInterstitial;
-    static inline std::string _ourinterstitialUrl;
-    static inline bool _isLoaded = false;
+    // The promotion server named by the build (SM_PROMO_HOST).
+    static std::string BuildHost();
+    // Everything the promotion client holds, in one record: ResetForTests replaces it.
+    struct State {
+        BannerEvent onLoadBanner;
+        std::string host = BuildHost();
+        std::shared_ptr<engine::Texture> ourBanner;
+        std::string ourBanerUrl;
+        std::shared_ptr<engine::Sprite> sprite;
+        std::string url;
+        std::shared_ptr<engine::Sprite> ourInterstitial;
+        std::string ourinterstitialUrl;
+        bool isLoaded = false;
+    };
+    static State _state;
 };
 
 }  // namespace MoreGames
