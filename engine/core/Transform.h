@@ -4,7 +4,8 @@
 // made with the object. The object itself owns the children; the Transform gives the usual
 // parent/child operations over them.
 //
-// World space is the canvas: 1920 x 1080 units, origin at the centre, y up. Depth (z) is data
+// World space is the canvas: 1920 x 1080 units (1080 x 1920 on a screen taller than wide, see
+// Camera), origin at the centre, y up. Depth (z) is data
 // only; drawing follows the hierarchy order.
 #include <array>
 

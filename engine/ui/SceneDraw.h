@@ -3,7 +3,7 @@
 // tree in hierarchy order (later siblings on top; inactive objects and disabled graphics
 // skipped), into a draw list: an Image as a picture or a plain rectangle, a Text as a run of
 // lines the painter measures, and everything under an object that clips its children cut to
-// that object's rectangle. The 1920 x 1080 canvas is placed on the screen by the main camera; on
+// that object's rectangle. The canvas of the moment is placed on the screen by the main camera; on
 // a screen of other proportions what the scene has beyond the canvas shows too, over the
 // background colour (there are no bars). What lies under an object drawn over the GUI (see
 // Component::DrawsOverGUI) goes, in the same order and clips, into a list of its own that the
