@@ -130,11 +130,13 @@ TEST(PromotionProgramTest, TheGameCachesTheServersPromotionsAndStartsFromThemWit
 }
 
 namespace {
-// Starts tools/promo_server with the answer made by make_promo_feed from `feedArgs`; the
-// options that point the game at it, or "" when it did not come up.
+// Starts tools/promo_server with the answer made by make_promo_feed from `feedArgs` (none: the
+// answer.plist already in `dir`); the options that point the game at it, or "" when it did not
+// come up.
 std::string StartServer(std::unique_ptr<Child>& server, const fs::path& dir, const std::string& feedArgs) {
     const std::string tools = std::string(SM_SOURCE_DIR) + "/tools/";
-    if (std::system(("python3 " + tools + "make_promo_feed " + feedArgs + " -o " + (dir / "answer.plist").string()).c_str()) != 0)
+    if (!feedArgs.empty() &&
+        std::system(("python3 " + tools + "make_promo_feed " + feedArgs + " -o " + (dir / "answer.plist").string()).c_str()) != 0)
         return "";
     server = std::make_unique<Child>("python3 " + tools + "promo_server --answer " + (dir / "answer.plist").string() +
                                          " --port 0 --dir " + (dir / "cert").string(),
@@ -213,5 +215,31 @@ TEST(PromotionProgramTest, TheProgramEndsCleanlyWithARequestStuckInConnect) {
             EXPECT_EQ(out.find("runtime error"), std::string::npos);
             EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
         }
+    }
+}
+
+// 200,000 arrays behind an attribute holding "/>" looked empty to the nesting check, which cut
+// tags at the first '>', while the property-list library opened each: the worker crashed freeing
+// them, at every launch, since each launch asks again. Now the answer is refused at its parse.
+TEST(PromotionProgramTest, AnAnswerNestedBehindAttributesIsRefusedAndTheGamePlaysOn) {
+    const fs::path dir = Scratch("attributes");
+    {
+        std::ofstream answer(dir / "answer.plist");
+        answer << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>a</key>";
+        for (int i = 0; i < 200000; ++i) answer << "<array a=\"/>\">";
+    }
+    std::unique_ptr<Child> server;
+    const std::string promo = StartServer(server, dir, "");
+    ASSERT_FALSE(promo.empty()) << Slurp(dir / "server.log");
+    for (int launch = 0; launch < 2; ++launch) {
+        const fs::path log = dir / ("game" + std::to_string(launch) + ".log");
+        Child game(std::string("env SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch --headless --assets " + SM_SOURCE_DIR +
+                       "/assets --seconds 100000 --data-dir " + (dir / "data").string() + " " + promo,
+                   log);
+        EXPECT_TRUE(game.WaitFor([&] { return Slurp(log).find("[exception]") != std::string::npos; }, 60s)) << Slurp(log);
+        std::this_thread::sleep_for(300ms);
+        int status = 0;
+        EXPECT_EQ(waitpid(game.pid, &status, WNOHANG), 0) << "the game ended\n" << Slurp(log);
+        EXPECT_NE(Slurp(log).find("plist: an attribute value holding a quote, '<' or '>' in <array>"), std::string::npos) << Slurp(log);
     }
 }
