@@ -143,11 +143,13 @@ bool VoicePlayer::NeedsFrames() const { return _asked || _speaking || _waiting |
 void VoicePlayer::ReportMissingOnce(const std::string& folder) {
     const auto state = engine::Resources::FolderState(folder);
     if (state == engine::Resources::Availability::Loading || _reported.count(folder)) return;
-    _reported.insert(folder);
     if (state == engine::Resources::Availability::Missing) {
-        engine::Log::Warning("voices: no speech at \"" + folder + "\" - the game's words stay silent");
+        // Said once; where speech comes on demand it may still arrive later (a fetch tried again).
+        if (_unavailable.insert(folder).second)
+            engine::Log::Warning("voices: no speech at \"" + folder + "\" - the game's words stay silent");
         return;
     }
+    _reported.insert(folder);
     const GlobalController* global = GlobalController::current.Get();
     if (!global) return;
     std::vector<std::string> missing;

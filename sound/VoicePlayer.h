@@ -64,5 +64,5 @@ private:
     std::shared_ptr<engine::AudioClip> _speaking, _waiting;
     float _volume = 1, _waitingVolume = 1;
     float _duck = 1;
-    std::set<std::string> _reported;
+    std::set<std::string> _reported, _unavailable;
 };

@@ -97,19 +97,24 @@ void Rest() {
     Serials().clear();
 }
 
+#ifndef __EMSCRIPTEN__
 Routine CloseWhenQuiet() {
     co_await WaitForSecondsRealtime(static_cast<float>(AudioSystem::kIdleSeconds));
     if (AudioSystem::available() && Mix_Playing(-1) == 0) Rest();
 }
+#endif
 
 // After a sound has ended or been stopped: close the device if nothing sounds for a while. A
 // looping clip never ends, so a menu with music keeps its device without being looked at again.
 void CloseSoonIfQuiet() {
+#ifndef __EMSCRIPTEN__  // a browser closes its audio context with the device, and one made again
+                        // outside a touch stays mute until the next touch: the page keeps its device
     Device& d = TheDevice();
     if (!d.wanted || !AudioSystem::available()) return;
     if (RoutineScheduler::Instance().IsRunning(d.idleCheck)) return;
     d.idleCheck = RoutineScheduler::Instance().Start(RoutineOwner{&d, {}, [] { return std::string("the sound device's rest"); }},
                                                      CloseWhenQuiet());
+#endif
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ private:
 // The mixer: opened once at start-up. With no sound device the game runs silently and says so
 // in one log line. While nothing sounds for kIdleSeconds (the sound switched off, no music, every
 // effect over) the device is closed, so a still screen costs no mixing of silence; the next play
-// opens it again at once with the same format, before its sound starts. Keeps a history of the
+// opens it again at once with the same format, before its sound starts (not in a browser, whose
+// audio context, made again outside a touch, would stay mute). Keeps a history of the
 // last plays (kHistoryKept of them, so a long session does not grow it without end), for tests
 // and scripted runs.
 class AudioSystem {
