@@ -23,7 +23,9 @@ struct Options {
     int height = 720;
     std::optional<float> dpi;  // none: the display's (160 headless)
     std::optional<int64_t> frames;
-    std::optional<double> seconds;  // of game time
+    // Of the run's clock, unscaled (a paused game counts): real time in a window or the browser,
+    // the manual clock headless (1/60 s a frame).
+    std::optional<double> seconds;
     std::string screenshot;
     std::string dumpUi;
     std::string dataDir;
