@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -27,6 +26,7 @@
 #include "engine/gui/GUI.h"
 #include "engine/input/EventSystem.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/LocalFile.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
 #include "engine/net/WebClient.h"
@@ -71,11 +71,10 @@ bool WriteStats(const std::string& path, int64_t frames, const FrameOutput* outp
         {"wallSeconds", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()},
         {"peakRssKiB", static_cast<int64_t>(usage.ru_maxrss)},
     };
-    std::ofstream out(path, std::ios::trunc);
-    out << j.dump() << "\n";
-    out.close();
-    if (!out) {
-        Log::Error("--stats: cannot write " + path);
+    // Replaced whole or not at all: a full disk leaves the older figures, a link is not followed.
+    std::string error;
+    if (!LocalFile::Replace(path, j.dump() + "\n", error)) {
+        Log::Error("--stats: " + error);
         return false;
     }
     return true;
@@ -131,7 +130,7 @@ Ends PrepareEnvironment(const RunState& run) {
         if (!std::filesystem::is_directory(o.assets, ec)) return Fail(run.program, "--assets: no folder " + o.assets, 2);
         Resources::SetRoot(o.assets);
     }
-    if (!o.dataDir.empty()) DataFolder::SetPath(o.dataDir);
+    if (std::string why; !o.dataDir.empty() && !DataFolder::SetPath(o.dataDir, &why)) return Fail(run.program, "--data-dir: " + why, 2);
     Preferences::Open(DataFolder::Path());
     if (!o.lang.empty()) Device::SetLanguageOverride(o.lang);
     Screen::Set(o.width, o.height);

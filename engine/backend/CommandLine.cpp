@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <algorithm>
+
+#include "engine/io/LocalFile.h"
 
 namespace engine {
 
@@ -47,12 +50,22 @@ const std::map<std::string, OptionRule>& Rules() {
                            return std::string();
                        }};
         };
+        // A file the run writes at its end: refused at once when it could not be replaced then,
+        // rather than after a long run.
+        auto output = [&](const char* name, std::string Options::*field) {
+            m[name] = {true, [name, field](Options& o, const std::string& v) {
+                           if (v.empty()) return std::string("--") + name + " needs a non-empty value";
+                           if (std::string why = LocalFile::CheckReplaceable(v); !why.empty()) return "--" + std::string(name) + ": " + why;
+                           o.*field = v;
+                           return std::string();
+                       }};
+        };
         flag("headless", &Options::headless);
         flag("help", &Options::help);
         flag("version", &Options::version);
-        text("screenshot", &Options::screenshot);
-        text("dump-ui", &Options::dumpUi);
-        text("stats", &Options::stats);
+        output("screenshot", &Options::screenshot);
+        output("dump-ui", &Options::dumpUi);
+        output("stats", &Options::stats);
         m["renderer"] = {true, [](Options& o, const std::string& v) {
                              if (v == "auto") o.renderer = RendererKind::Auto;
                              else if (v == "gpu") o.renderer = RendererKind::Gpu;
@@ -60,7 +73,15 @@ const std::map<std::string, OptionRule>& Rules() {
                              else return "--renderer wants auto, gpu or software, not '" + v + "'";
                              return std::string();
                          }};
-        text("data-dir", &Options::dataDir);
+        m["data-dir"] = {true, [](Options& o, const std::string& v) {
+                             if (v.empty()) return std::string("--data-dir needs a non-empty value");
+                             std::error_code ec;
+                             const auto status = std::filesystem::status(v, ec);
+                             if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+                                 return "--data-dir wants a folder, and '" + v + "' is not one";
+                             o.dataDir = v;
+                             return std::string();
+                         }};
         text("lang", &Options::lang);
         text("assets", &Options::assets);
         m["size"] = {true, [](Options& o, const std::string& v) {

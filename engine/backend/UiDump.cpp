@@ -1,9 +1,6 @@
 #include "engine/backend/UiDump.h"
 
 #include <cmath>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/device/Log.h"
+#include "engine/io/LocalFile.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -71,10 +69,8 @@ nlohmann::json UiDump::Build() {
 
 bool UiDump::Write(const std::filesystem::path& file) {
     // The file is replaced by a rename: never over a device, a folder, a pipe or a link.
-    std::error_code statusError;
-    const auto status = std::filesystem::symlink_status(file, statusError);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        Log::Error("dump-ui: refused " + file.string() + ": it exists and is not a regular file");
+    if (std::string why = LocalFile::CheckReplaceable(file); !why.empty()) {
+        Log::Error("dump-ui: " + why);
         return false;
     }
     std::string text;
@@ -85,24 +81,9 @@ bool UiDump::Write(const std::filesystem::path& file) {
         Log::Error(std::string("dump-ui: cannot describe the objects: ") + e.what());
         return false;
     }
-    std::filesystem::path temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            Log::Error("dump-ui: cannot write " + temp.string());
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        Log::Error("dump-ui: cannot replace " + file.string() + ": " + ec.message());
-        std::filesystem::remove(temp, ec);
+    std::string error;
+    if (!LocalFile::Replace(file, text, error)) {
+        Log::Error("dump-ui: " + error);
         return false;
     }
     return true;

@@ -1,16 +1,20 @@
 #include "engine/io/DataFolder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "engine/device/Device.h"
 #include "engine/device/Log.h"
+#include "engine/io/LocalFile.h"
 
 namespace engine {
 
@@ -34,10 +38,12 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-void EnsureFolder(const fs::path& path) {
+bool EnsureFolder(const fs::path& path, std::string& error) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec) Log::Error("DataFolder: cannot create " + path.string() + ": " + ec.message());
+    if (!ec && fs::is_directory(path, ec)) return true;
+    error = "cannot make the folder " + path.string() + ": " + (ec ? ec.message() : "a file of that name is in the way");
+    return false;
 }
 
 // The name as a path inside the folder, or nullopt (with an error) for a name that would leave it.
@@ -50,14 +56,6 @@ std::optional<fs::path> Resolve(std::string_view name, std::string_view operatio
     return DataFolder::Path() / fs::path(std::string(name));
 }
 
-// A rename is only durable once the folder's own entry list reaches the disk.
-void SyncFolder(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 bool DataFolder::IsValidName(std::string_view name) {
@@ -65,23 +63,55 @@ bool DataFolder::IsValidName(std::string_view name) {
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-void DataFolder::SetPath(fs::path path) {
-    EnsureFolder(path);
+bool DataFolder::SetPath(fs::path path, std::string* error) {
+    std::string why;
+    const bool made = EnsureFolder(path, why);
+    if (!made) {
+        if (error) *error = why;
+        else Log::Error("DataFolder: " + why);
+    }
     folder = std::move(path);
+    return made;
+}
+
+std::optional<fs::path> DataFolder::PerUserPath(const char* xdgDataHome, const char* home, const char* accountHome,
+                                                 const std::string& name) {
+    auto given = [](const char* v) { return v && *v; };
+    if (given(xdgDataHome)) return fs::path(xdgDataHome) / name / name / "";
+    if (given(home)) return fs::path(home) / ".local" / "share" / name / name / "";
+    if (given(accountHome)) return fs::path(accountHome) / ".local" / "share" / name / name / "";
+    return std::nullopt;
 }
 
 fs::path DataFolder::Path() {
     if (!folder) {
         const std::string& name = Device::program().dataFolder;
+#ifdef __EMSCRIPTEN__
+        // The browser's folder, kept in the page's storage.
+        std::optional<fs::path> perUser;
         if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
-            folder = fs::path(pref);
+            perUser = fs::path(pref);
             SDL_free(pref);
+        }
+#else
+        // Without HOME (a service, a scrubbed environment) the home folder is the account's own,
+        // as the system records it.
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* account = nullptr;
+        if (getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &account) != 0) account = nullptr;
+        std::optional<fs::path> perUser =
+            PerUserPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), account ? account->pw_dir : nullptr, name);
+#endif
+        if (perUser) {
+            folder = std::move(*perUser);
         } else {
-            // No per-user folder (no HOME): keep the run going with a folder beside the working one.
-            Log::Error(std::string("DataFolder: no per-user data folder: ") + SDL_GetError());
+            // No per-user folder at all: keep the run going with a folder beside the working one.
+            Log::Error("DataFolder: no per-user data folder (no HOME, and the system knows no home for this account)");
             folder = fs::current_path() / (name + "Data");
         }
-        EnsureFolder(*folder);
+        std::string why;
+        if (!EnsureFolder(*folder, why)) Log::Error("DataFolder: " + why);
     }
     return *folder;
 }
@@ -94,27 +124,7 @@ bool DataFolder::Exists(std::string_view name) {
 }
 
 bool DataFolder::WriteFile(const fs::path& file, std::string_view bytes, std::string& error) {
-    std::string temp = file.string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a file in " + file.parent_path().string() + ": " + Errno();
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    error = ok ? "" : Errno();
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = Errno();
-    }
-    if (!ok) {
-        if (error.empty()) error = Errno();
-        ::unlink(temp.c_str());
-        error = "cannot write " + file.filename().string() + ": " + error;
-        return false;
-    }
-    SyncFolder(file.parent_path());
-    return true;
+    return LocalFile::Replace(file, bytes, error);
 }
 
 bool DataFolder::Write(std::string_view name, std::string_view bytes) {

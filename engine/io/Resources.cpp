@@ -12,6 +12,7 @@
 
 #include "engine/device/Device.h"
 #include "engine/device/Log.h"
+#include "engine/io/LocalFile.h"
 
 namespace engine {
 
@@ -33,6 +34,10 @@ std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
 std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
 // Sounds that were missing or did not decode: said once, not read again at every play.
 std::set<std::string> failedClips;
+// The same for pictures: a level loads its pack's folder again at every deal.
+std::set<std::string> failedSprites;
+// Picture folders that are missing or cannot be listed: said once.
+std::set<std::string> failedFolders;
 
 fs::path ExecutableFolder() {
     std::error_code ec;
@@ -63,35 +68,36 @@ bool InsideRoot(const fs::path& path) {
     return mismatch.first == realRoot.end();
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
-}
-
 struct Located {
     fs::path file;
     std::string bytes;
 };
 
-// Finds the first of path + each extension and reads it. An absent file, one whose links lead
-// out of the root, or one that cannot be read: one error in the log and nullopt.
-std::optional<Located> Locate(const std::string& path, std::string_view what, Extensions extensions) {
+// Finds the first of path + each extension and reads it, at most maxBytes. An absent file, one
+// whose links lead out of the root, one that is not a regular file (a pipe, a device, a link
+// that loops) or is larger than the cap, or one that cannot be read: one error in the log and
+// nullopt. A folder of that name is not a candidate.
+std::optional<Located> Locate(const std::string& path, std::string_view what, Extensions extensions, size_t maxBytes) {
     for (const char* ext : extensions) {
         fs::path candidate = Resources::Root() / (path + ext);
         std::error_code ec;
-        if (!fs::is_regular_file(candidate, ec)) continue;
+        const fs::file_status status = fs::status(candidate, ec);
+        if (status.type() == fs::file_type::not_found || fs::is_directory(status)) continue;
+        if (ec && ec != std::errc::too_many_symbolic_link_levels) continue;
+        // Refused before anything else is asked of it: a pipe would hold up every later step.
+        if (std::string why = LocalFile::CheckReadable(candidate, maxBytes); !why.empty()) {
+            Log::Error("Resources: left out the " + std::string(what) + " \"" + path + "\": " + why);
+            return std::nullopt;
+        }
         if (!InsideRoot(candidate)) {
             Log::Error("Resources: refused the " + std::string(what) + " \"" + path +
                        "\": its file leads out of the resources root");
             return std::nullopt;
         }
-        auto bytes = ReadFile(candidate);
+        std::string why;
+        auto bytes = LocalFile::Read(candidate, maxBytes, why);
         if (!bytes) {
-            Log::Error("Resources: cannot read " + candidate.string());
+            Log::Error("Resources: left out the " + std::string(what) + " \"" + path + "\": " + why);
             return std::nullopt;
         }
         return Located{candidate, std::move(*bytes)};
@@ -104,10 +110,13 @@ std::optional<Located> Locate(const std::string& path, std::string_view what, Ex
 // The sprite of a normalised path: from the cache, or loaded and cached.
 std::shared_ptr<Sprite> SpriteAt(const std::string& path) {
     if (auto it = sprites.find(path); it != sprites.end()) return it->second;
-    auto located = Locate(path, "picture", pictureExtensions);
-    if (!located) return nullptr;
-    auto texture = Texture::FromBytes(path, located->bytes);
-    if (!texture) return nullptr;
+    if (failedSprites.count(path)) return nullptr;
+    auto located = Locate(path, "picture", pictureExtensions, LocalFile::kMaxPictureBytes);
+    auto texture = located ? Texture::FromBytes(path, located->bytes) : nullptr;
+    if (!texture) {
+        failedSprites.insert(path);
+        return nullptr;
+    }
     auto sprite = std::make_shared<Sprite>(Sprite{std::move(texture), path});
     sprites.emplace(path, sprite);
     return sprite;
@@ -171,6 +180,19 @@ Resources::Availability Resources::FolderState(std::string_view folder) {
     return folderProvider.state ? folderProvider.state(*key) : OnDisk(*key);
 }
 
+std::optional<std::string> Resources::ReadText(std::string_view path, size_t maxBytes, std::string& error) {
+    const fs::path base = Root() / std::string(path);
+    for (const char* ext : textExtensions) {
+        const fs::path candidate = base.string() + ext;
+        std::error_code ec;
+        const fs::file_status status = fs::status(candidate, ec);
+        if (status.type() == fs::file_type::not_found || fs::is_directory(status)) continue;
+        return LocalFile::Read(candidate, maxBytes, error);
+    }
+    error = "there is no " + base.string() + " (tried " + Tried(textExtensions) + ")";
+    return std::nullopt;
+}
+
 fs::path Resources::Root() {
     if (!root) {
         const std::vector<fs::path> candidates = RootCandidates();
@@ -218,11 +240,11 @@ std::optional<std::string> Resources::NormalisedPath(std::string_view path, std:
     return out;
 }
 
-std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) {
+std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path, size_t maxBytes) {
     auto key = NormalisedPath(path, "LoadText");
     if (!key) return nullptr;
     if (auto it = texts.find(*key); it != texts.end()) return it->second;
-    auto located = Locate(*key, "text resource", textExtensions);
+    auto located = Locate(*key, "text resource", textExtensions, maxBytes);
     if (!located) return nullptr;
     auto text = std::make_shared<TextAsset>(TextAsset{*key, std::move(located->bytes)});
     texts.emplace(*key, text);
@@ -240,14 +262,13 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
     if (!key) return {};
     const fs::path dir = Root() / *key;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        Log::Error("Resources: no picture folder at \"" + *key + "\" under " + Root().string());
+    // A folder that is missing or refused is said once: a level asks for its pack's again at every deal.
+    auto refuse = [&](const std::string& why) -> std::vector<std::shared_ptr<Sprite>> {
+        if (failedFolders.insert(*key).second) Log::Error("Resources: " + why);
         return {};
-    }
-    if (!InsideRoot(dir)) {
-        Log::Error("Resources: refused the picture folder \"" + *key + "\": it leads out of the resources root");
-        return {};
-    }
+    };
+    if (!fs::is_directory(dir, ec)) return refuse("no picture folder at \"" + *key + "\" under " + Root().string());
+    if (!InsideRoot(dir)) return refuse("refused the picture folder \"" + *key + "\": it leads out of the resources root");
     // Names without extension, sorted: a.svg and a.png are the one picture "a", as LoadSprite sees it.
     std::set<std::string> names;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -257,10 +278,13 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
         const std::string ext = file.extension().string();
         bool picture = std::any_of(pictureExtensions.begin(), pictureExtensions.end(),
                                    [&](const char* e) { return ext == e; });
+        // Anything but a folder is a candidate: a pipe, a device or a link that loops is then
+        // refused by name, once, rather than passed over in silence.
         std::error_code fileError;
-        if (picture && fs::is_regular_file(file, fileError)) names.insert(name);
+        if (picture && !fs::is_directory(file, fileError)) names.insert(name);
     }
-    if (ec) Log::Error("Resources: cannot list the picture folder \"" + *key + "\": " + ec.message());
+    if (ec && failedFolders.insert(*key).second)
+        Log::Error("Resources: cannot list the picture folder \"" + *key + "\": " + ec.message());
     std::vector<std::shared_ptr<Sprite>> result;
     for (const std::string& name : names) {
         if (auto sprite = SpriteAt(key->empty() ? name : *key + "/" + name)) result.push_back(std::move(sprite));
@@ -273,7 +297,7 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
     if (!key) return nullptr;
     if (auto it = clips.find(*key); it != clips.end()) return it->second;
     if (failedClips.count(*key)) return nullptr;
-    auto located = Locate(*key, "sound", soundExtensions);
+    auto located = Locate(*key, "sound", soundExtensions, LocalFile::kMaxSoundBytes);
     auto clip = located ? AudioClip::FromBytes(*key, located->bytes) : nullptr;
     if (!clip) {
         failedClips.insert(*key);
@@ -288,6 +312,8 @@ void Resources::Clear() {
     sprites.clear();
     clips.clear();
     failedClips.clear();
+    failedSprites.clear();
+    failedFolders.clear();
     _configs.clear();
     _failedConfigs.clear();
 }

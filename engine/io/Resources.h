@@ -19,6 +19,7 @@
 
 #include "engine/io/AudioClip.h"
 #include "engine/io/JsonUtility.h"
+#include "engine/io/LocalFile.h"
 #include "engine/io/Sprite.h"
 #include "engine/io/TextAsset.h"
 
@@ -37,6 +38,9 @@ public:
     // a folder: one holding at least one picture). Says nothing in the log: for start-up checks.
     enum class Kind { Text, Picture, Sound, PictureFolder };
     static bool Has(std::string_view path, Kind kind);
+    // The bytes of the text resource LoadText would read, not kept; nullopt with the reason in
+    // `error` (absent, not a regular file, over maxBytes, unreadable). Says nothing in the log.
+    static std::optional<std::string> ReadText(std::string_view path, std::size_t maxBytes, std::string& error);
 
     // Whether the resources under a folder can be loaded now. Some data may arrive only when
     // first asked for (the browser build fetches each language's speech then): RequestFolder
@@ -54,11 +58,17 @@ public:
     };
     static void SetFolderProvider(FolderProvider provider);
 
-    // Tries the extensions .json, .txt, .bytes, then the path as it stands.
-    static std::shared_ptr<TextAsset> LoadText(std::string_view path);
-    // Tries .svg, .png, .jpg, .jpeg.
+    // Every file is read only when it is a regular file within the cap of its kind
+    // (LocalFile::kMax...Bytes), checked before a byte of it is read.
+
+    // Tries the extensions .json, .txt, .bytes, then the path as it stands; at most maxBytes
+    // (the first load of a path sets its cap).
+    static std::shared_ptr<TextAsset> LoadText(std::string_view path, std::size_t maxBytes = LocalFile::kMaxTextBytes);
+    // Tries .svg, .png, .jpg, .jpeg. A picture that is missing, refused or does not decode is
+    // reported once; later calls give none without reading it again.
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
-    // Every picture directly in the folder, sorted by name; the same sprites LoadSprite gives.
+    // Every picture directly in the folder that loads, sorted by name; the same sprites
+    // LoadSprite gives. A folder that is missing is reported once.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
     // Tries .wav, .ogg. A sound that is missing or does not decode is reported once; later
     // calls give none without reading it again.

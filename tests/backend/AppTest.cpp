@@ -162,7 +162,10 @@ TEST(AppTest, ExitCodesAndMessages) {
         const char* says;
     };
     for (Case c : {Case{"--frobnicate", 2, "--frobnicate"}, Case{"--headless --size 100", 2, "--size"},
-                   Case{"--headless --frames 1 --assets /no/such/folder", 2, "/no/such/folder"}}) {
+                   Case{"--headless --frames 1 --assets /no/such/folder", 2, "/no/such/folder"},
+                   // A data folder that is no folder: said at once, not a run that saves nothing.
+                   Case{"--headless --frames 1 --data-dir /dev/null", 2, "--data-dir"},
+                   Case{"--headless --frames 1 --data-dir /dev/null/sub", 2, "--data-dir"}}) {
         Result r = Program(c.args, dir);
         EXPECT_EQ(r.code, c.code) << c.args;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -177,34 +180,48 @@ TEST(AppTest, ExitCodesAndMessages) {
     EXPECT_NE(r.err.find("shadowmatch: no display; use --headless for a run without a window\n"), std::string::npos) << r.err;
 }
 
-TEST(AppTest, AnOutputFileThatCannotBeWrittenIsAnErrorAndExitCodeOne) {
+// The run's outputs (--stats, --screenshot, --dump-ui) are written beside their path and renamed
+// over it when whole: a target that is not a regular file is refused at the start and left as it
+// is, and a write that fails leaves the older file.
+TEST(AppTest, OutputsAreReplacedWholeAndNeverWrittenThroughALinkOrIntoAPipe) {
     fs::path dir = Scratch("outputs");
     const std::string common = "--headless --frames 2 --assets " + std::string(SM_SOURCE_DIR) + "/assets --data-dir " +
                                (dir / "data").string() + " ";
-    // A full disk: the encoder would report success over an empty file.
-    Result full = Program(common + "--screenshot /dev/full", dir);
-    EXPECT_EQ(full.code, 1);
-    EXPECT_NE(full.err.find("screenshot: cannot write /dev/full"), std::string::npos) << full.err;
-
-    // --dump-ui never renames over something that is not a regular file. (A pipe stands for a
-    // device node: a failing build must not replace a real one on the machine running the test.)
+    // A pipe stands for a device node: a failing build must not write into a real one on the
+    // machine running the test (and the pipe, with no reader, would hold the old program up).
     fs::create_directories(dir / "folder");
-    fs::create_symlink(dir / "elsewhere.json", dir / "link.json");
+    fs::create_symlink(dir / "elsewhere", dir / "link");
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    for (const std::string& target : {(dir / "pipe").string(), (dir / "folder").string(), (dir / "link.json").string()}) {
-        Result r = Program(common + "--dump-ui " + target, dir);
-        EXPECT_EQ(r.code, 1) << target;
-        EXPECT_NE(r.err.find("dump-ui: refused " + target), std::string::npos) << r.err;
+    for (const char* option : {"--stats", "--screenshot", "--dump-ui"}) {
+        for (const std::string& target : {(dir / "pipe").string(), (dir / "folder").string(), (dir / "link").string()}) {
+            Result r = Program(common + option + " " + target, dir);
+            EXPECT_EQ(r.code, 2) << option << " " << target << "\n" << r.err;
+            EXPECT_NE(r.err.find(std::string(option) + ": " + target + ": refused"), std::string::npos) << r.err;
+        }
     }
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
-    EXPECT_TRUE(fs::is_directory(dir / "folder"));
-    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
-    EXPECT_FALSE(fs::exists(dir / "elsewhere.json"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 
-    // A regular file is replaced, and a screenshot that could be written is whole.
+    // A regular file is replaced, and what could be written is whole.
     std::ofstream(dir / "ui.json") << "old";
-    Result ok = Program(common + "--dump-ui " + (dir / "ui.json").string() + " --screenshot " + (dir / "a.png").string(), dir);
+    Result ok = Program(common + "--dump-ui " + (dir / "ui.json").string() + " --screenshot " + (dir / "a.png").string() +
+                            " --stats " + (dir / "stats.json").string(), dir);
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_NO_THROW(nlohmann::json::parse(Slurp(dir / "ui.json")));
-    EXPECT_EQ(PngSize(Slurp(dir / "a.png")), (std::pair<int, int>{1280, 720}));
+    EXPECT_NO_THROW(nlohmann::json::parse(Slurp(dir / "stats.json")));
+    const std::string picture = Slurp(dir / "a.png");
+    EXPECT_EQ(PngSize(picture), (std::pair<int, int>{1280, 720}));
+
+    // A full disk (a file-size limit far below the picture's size; the signal it would raise is
+    // ignored, so the write fails as on a full disk): an error and exit code 1, and the older
+    // picture is still there, whole, with nothing left beside it.
+    Result full = Program("--headless --frames 60 --data-dir " + (dir / "data").string() + " --screenshot " +
+                              (dir / "a.png").string(), dir, "trap '' XFSZ; ulimit -f 64;");
+    EXPECT_EQ(full.code, 1) << full.err;
+    EXPECT_NE(full.err.find("screenshot: cannot write " + (dir / "a.png").string()), std::string::npos) << full.err;
+    EXPECT_EQ(Slurp(dir / "a.png"), picture);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }

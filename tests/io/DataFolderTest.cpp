@@ -99,5 +99,25 @@ TEST_F(DataFolderTest, AFolderInTheFilesPlaceIsAnError) {
     EXPECT_EQ(Files(), std::vector<std::string>{"cache"});
 }
 
+// The per-user folder follows $XDG_DATA_HOME, then $HOME; without either it is the account's own
+// home as the system records it, never the folder the game was started from.
+TEST(DataFolderPathTest, ThePerUserFolderComesFromTheEnvironmentElseFromTheAccount) {
+    using P = std::optional<fs::path>;
+    EXPECT_EQ(DataFolder::PerUserPath("/x", "/home/a", "/home/b", "Game"), P("/x/Game/Game/"));
+    EXPECT_EQ(DataFolder::PerUserPath(nullptr, "/home/a", "/home/b", "Game"), P("/home/a/.local/share/Game/Game/"));
+    EXPECT_EQ(DataFolder::PerUserPath("", "", "/home/b", "Game"), P("/home/b/.local/share/Game/Game/"));
+    EXPECT_EQ(DataFolder::PerUserPath(nullptr, nullptr, nullptr, "Game"), std::nullopt);
+}
+
+TEST(DataFolderPathTest, APathThatIsNotAFolderIsRefused) {
+    testing::TempFolder dir;
+    std::ofstream(dir.path / "file") << "x";
+    std::string error;
+    EXPECT_FALSE(DataFolder::SetPath("/dev/null", &error));
+    EXPECT_NE(error.find("/dev/null"), std::string::npos) << error;
+    EXPECT_FALSE(DataFolder::SetPath(dir.path / "file" / "sub", &error));
+    EXPECT_TRUE(DataFolder::SetPath(dir.path / "new" / "sub", &error)) << error;
+}
+
 }  // namespace
 }  // namespace engine

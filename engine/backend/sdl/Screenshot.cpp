@@ -3,13 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "engine/device/Log.h"
+#include "engine/io/LocalFile.h"
 
 namespace engine::Screenshot {
 
@@ -70,7 +67,7 @@ bool WritePng(SDL_Surface* frame, const std::string& path) {
         return false;
     }
     // The encoder does not report a failed write (a full disk gives an empty file and success),
-    // so it encodes to memory and the file is written and closed here, every step checked.
+    // so it encodes to memory and the file is written here, every step checked.
     std::string png;
     SDL_RWops* rw = StringWriter(png);
     const bool encoded = rw && IMG_SavePNG_RW(frame, rw, 1) == 0 && !png.empty();
@@ -78,18 +75,14 @@ bool WritePng(SDL_Surface* frame, const std::string& path) {
         Log::Error("screenshot: cannot encode the frame: " + std::string(SDL_GetError()));
         return false;
     }
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    ok = file && std::fflush(file) == 0 && ok;
-    const int writeError = errno;
-    if (file && std::fclose(file) != 0) ok = false;
-    if (!ok) {
-        Log::Error("screenshot: cannot write " + path + ": " + std::strerror(writeError ? writeError : errno));
-        std::error_code ec;
-        if (file && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);  // no torn picture left
+    // Written beside the path and renamed over it when whole: a failed write leaves the older
+    // picture there, and a link or a device at the path is refused, not written through.
+    std::string error;
+    if (!LocalFile::Replace(path, png, error)) {
+        Log::Error("screenshot: " + error);
+        return false;
     }
-    return ok;
+    return true;
 }
 
 }  // namespace engine::Screenshot
