@@ -1,16 +1,16 @@
 #include "sdk/AdNetwork.h"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
+#include "engine/device/History.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/LocalFile.h"
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -273,15 +273,10 @@ bool AdNetwork::Configure(const std::filesystem::path& file, std::string& error)
 }
 
 bool AdNetwork::ReadSettings(const std::filesystem::path& file, AdNetworkSettings& settings, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseSettings(text.str(), settings, error)) {
+    // A pipe, a device or a huge file is refused before it is read (a pipe would be waited on).
+    auto text = engine::LocalFile::Read(file, engine::LocalFile::kMaxSettingsBytes, error);
+    if (!text) return false;
+    if (!ParseSettings(*text, settings, error)) {
         error = file.string() + ": " + error;
         return false;
     }
@@ -306,7 +301,7 @@ void AdNetwork::Record(std::string_view sdk, std::string_view kind, std::string_
     line["event"] = e.event;
     line["t"] = std::round(e.t * 1000) / 1000;
     engine::DataFolder::Append(kFileName, line.dump());
-    S().recorded.push_back(std::move(e));
+    engine::AppendToHistory(S().recorded, std::move(e));
 }
 
 const std::vector<AdNetwork::Event>& AdNetwork::recorded() { return S().recorded; }

@@ -59,7 +59,8 @@ public:
     // Whether a settings file was given (without one, nothing fills).
     static bool configured();
 
-    // Appends one event line to ads.jsonl and to the in-process record.
+    // Appends one event line to ads.jsonl and to the in-process record, which keeps the latest
+    // engine::kHistoryKept events at least (a long run does not grow it without end).
     static void Record(std::string_view sdk, std::string_view kind, std::string_view unit, std::string_view event);
     struct Event {
         std::string sdk, kind, unit, event;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/device/History.h"
 #include "engine/io/DataFolder.h"
 #include "engine/time/Time.h"
 
@@ -27,7 +28,7 @@ std::string IsoUtcNow() {
 }  // namespace
 
 void Analytics::CustomEvent(const std::string& eventName) {
-    Sent().push_back(eventName);
+    engine::AppendToHistory(Sent(), eventName);
     nlohmann::ordered_json line = {{"event", eventName}, {"time", IsoUtcNow()}};
     // The engine's real-time clock, the clock of the ad record, so a run's two files line up.
     line["t"] = std::round(engine::Time::realtimeSinceStartup() * 1000) / 1000;

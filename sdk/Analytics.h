@@ -12,7 +12,8 @@ class Analytics {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
     static void CustomEvent(const std::string& eventName);
-    // The events sent in this process, in order (for tests and scripted runs).
+    // The events sent in this process, in order (for tests and scripted runs): the latest
+    // engine::kHistoryKept at least, so a long run does not grow it without end.
     static const std::vector<std::string>& sent();
     static void ResetForTests();
 };

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <utility>
 
+#include "engine/device/History.h"
 #include "engine/device/Log.h"
 
 namespace engine {
@@ -158,7 +159,7 @@ void Device::OpenURL(const std::string& url) {
     }
     DeviceState& s = State();
     if (s.recordOpenedUrls) {
-        s.openedUrls.push_back(url);
+        AppendToHistory(s.openedUrls, url);
         return;
     }
 #ifdef __EMSCRIPTEN__

@@ -88,7 +88,8 @@ public:
     static std::optional<bool> reachabilityOverride();
 
     // Hands an http or https link with a host to the system's handler; anything else is refused
-    // with an error in the log. In recording mode the link is kept in openedUrls() instead.
+    // with an error in the log. In recording mode the link is kept in openedUrls() instead
+    // (the latest kHistoryKept of them at least; History.h).
     static void OpenURL(const std::string& url);
     static void SetRecordOpenedUrls(bool record);
     static const std::vector<std::string>& openedUrls();

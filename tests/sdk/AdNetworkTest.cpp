@@ -11,9 +11,11 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Device.h"
+#include "engine/device/History.h"
 #include "engine/io/DataFolder.h"
 #include "engine/time/Time.h"
 #include "sdk/AdNetwork.h"
+#include "sdk/Analytics.h"
 #include "sdk/MobileAds.h"
 #include "sdk/VideoAds.h"
 #include "tests/support/GameWorld.h"
@@ -130,6 +132,29 @@ TEST(AdNetworkTest, EveryEventIsOneLineOfTheAdRecordOnTheRealTimeClock) {
     EXPECT_EQ(sdk::AdNetwork::Count("ads", "", "initialised"), 1);
     EXPECT_EQ(sdk::AdNetwork::Count("video", "video", "loaded"), 1);
     EXPECT_TRUE(sdk::AdRequest{}.tagForChildDirectedTreatment);
+}
+
+// The records kept in memory for tests and scripted runs hold the latest events only: a run of
+// tens of thousands of levels made them grow without end. The files keep every line.
+TEST(AdNetworkTest, TheRecordsInMemoryKeepTheLatestEventsOnly) {
+    Network n;
+    const size_t many = 5 * engine::kHistoryKept;
+    for (size_t i = 0; i < many; ++i) {
+        sdk::AdNetwork::Record("ads", "banner", "unit", "event" + std::to_string(i));
+        sdk::Analytics::CustomEvent("event" + std::to_string(i));
+        engine::Device::OpenURL("https://example.org/" + std::to_string(i));
+    }
+    EXPECT_LE(sdk::AdNetwork::recorded().size(), 2 * engine::kHistoryKept);
+    EXPECT_GE(sdk::AdNetwork::recorded().size(), engine::kHistoryKept);
+    EXPECT_EQ(sdk::AdNetwork::recorded().back().event, "event" + std::to_string(many - 1));
+    EXPECT_LE(sdk::Analytics::sent().size(), 2 * engine::kHistoryKept);
+    EXPECT_EQ(sdk::Analytics::sent().back(), "event" + std::to_string(many - 1));
+    EXPECT_LE(engine::Device::openedUrls().size(), 2 * engine::kHistoryKept);
+    EXPECT_EQ(engine::Device::openedUrls().back(), "https://example.org/" + std::to_string(many - 1));
+    std::ifstream file(engine::DataFolder::Path() / sdk::AdNetwork::kFileName);
+    size_t lines = 0;
+    for (std::string line; std::getline(file, line);) ++lines;
+    EXPECT_EQ(lines, many);
 }
 
 TEST(AdNetworkTest, AShownCardCoversTheGameAndABannerSitsAtTheTopInItsStandardSize) {
