@@ -69,7 +69,7 @@ void GlobalController::LoadLanguage() {
 bool GlobalController::ReadLanguageFile(const std::string& path, const std::string& consequence) {
     // The error line naming the file and why (missing, or where the JSON goes wrong) comes from
     // the resources or the JSON reader; this one only says what comes of it.
-    auto asset = engine::Resources::LoadText(path);
+    auto asset = engine::Resources::LoadText(path, engine::LocalFile::kMaxLanguageBytes);
     if (!asset) {
         engine::Log::Info("LoadLanguage: no language file \"" + path + "\"" + consequence);
         return false;

@@ -37,6 +37,10 @@ public:
     std::unordered_map<std::string, LocalisationText> activeLocalisation;
     std::string dynamicBannerURL;
 
+    // The folder of a pack's item pictures ("{itemsImagesPath}/Items{pack}/"): what a level deals
+    // from, and what makes a pack playable in the menu.
+    std::string ItemsFolder(const std::string& packName) const { return itemsImagesPath + "/Items" + packName + "/"; }
+
     void ShowInterstitial();
     // Asked first at each interstitial slot; true takes the slot (a run that asked to see the
     // maker's full-screen promotion at once). Empty: every slot goes to the ad scheduler.

@@ -42,7 +42,7 @@ void GameController::SetBackground() {
 void GameController::InitItems() {
     std::vector<int> stencils;
     for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) stencils.push_back(i);
-    const std::string path = GlobalController::current->itemsImagesPath + "/Items" + MainMenuController::globalPackName + "/";
+    const std::string path = GlobalController::current->ItemsFolder(MainMenuController::globalPackName);
     auto pictures = engine::Resources::LoadAllSprites(path);
     std::vector<int> unused;
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) unused.push_back(i);
@@ -55,9 +55,21 @@ void GameController::InitItems() {
         // The scene promises enough pictures, stencils and areas; when it does not, deal what
         // can be dealt and say so once rather than reading past the end. The items left over
         // are hidden and not counted, so placing the dealt ones still ends the level.
+        // The stencils left without a picture are hidden too, so no silhouette waits for an
+        // item that never comes.
         if (unused.empty() || stencils.empty() || j >= static_cast<int>(stencilAreasObjects.size())) {
             for (int rest = j; rest < items; ++rest)
                 if (itemsObjects[rest]) itemsObjects[rest]->SetActive(false);
+            for (int s : stencils)
+                if (stencilObjects[s]) stencilObjects[s]->SetActive(false);
+            // Nothing at all to play (the pack's pictures went between the menu and the level):
+            // back to the menu, which no longer offers the pack, rather than a level that never ends.
+            if (j == 0) {
+                engine::Log::Error("InitItems: no picture could be dealt (pictures at \"" + path + "\": " +
+                                   std::to_string(pictures.size()) + "); back to the menu");
+                engine::SceneManager::LoadScene(1);
+                return;
+            }
             engine::Log::Error("InitItems: only " + std::to_string(j) + " of " + std::to_string(items) +
                                " items could be dealt (pictures at \"" + path + "\": " + std::to_string(pictures.size()) +
                                ", stencils: " + std::to_string(stencilObjects.size()) +
@@ -142,8 +154,9 @@ void GameController::GoHome() { Leave(1); }
 void GameController::CheckWrongStencilEnter(engine::Vector3 checkingObjectPosition, float insertDistance) {
     for (auto& entry : stencilObjects) {
         engine::GameObject* stencil = entry.Get();
-        // A retired stencil is gone, or going at the end of this frame: it never shakes again.
-        if (!stencil || stencil->pendingDestroy()) continue;
+        // A retired stencil is gone, or going at the end of this frame: it never shakes again;
+        // nor does one hidden for want of a picture.
+        if (!stencil || stencil->pendingDestroy() || !stencil->activeInHierarchy()) continue;
         engine::Vector2 p = stencil->transform()->position().xy();
         if (engine::Vector2::Distance(p, checkingObjectPosition.xy()) < insertDistance) {
             if (auto* controller = stencil->GetComponent<StencilController>()) controller->OnWrongStencilEnterAnimation();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GlobalController.h"
 #include "app/JsonHelper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,6 +16,7 @@
 
 void MenuScrollController::Start() {
     BuildButtons();
+    if (_gameButtonsParams.empty()) ShowNoPacks();
     menuScrollRect = GetComponent<engine::ScrollRect>();
     int n = contentTransform ? contentTransform->childCount() : 0;
     _stepsNumb = n - 1;
@@ -28,7 +30,7 @@ void MenuScrollController::Start() {
 }
 
 void MenuScrollController::BuildButtons() {
-    auto asset = engine::Resources::LoadText(gamesButtonsParamsPath);
+    auto asset = engine::Resources::LoadText(gamesButtonsParamsPath, engine::LocalFile::kMaxPackListBytes);
     if (!asset) {
         engine::Log::Error("MenuScrollController: no pack list at \"" + gamesButtonsParamsPath + "\"");
         return;
@@ -37,8 +39,17 @@ void MenuScrollController::BuildButtons() {
     // is said here: either way the menu has no pack to offer.
     auto wrapper = engine::JsonUtility::FromJson<JsonHelper::Wrapper<MenuButtonParams>>(asset->text, gamesButtonsParamsPath);
     if (!wrapper) return;
-    _gameButtonsParams = std::move(wrapper->list);
-    if (_gameButtonsParams.empty()) engine::Log::Error("MenuScrollController: the pack list at \"" + gamesButtonsParamsPath + "\" names no pack");
+    if (wrapper->list.empty()) engine::Log::Error("MenuScrollController: the pack list at \"" + gamesButtonsParamsPath + "\" names no pack");
+    // Only packs that have a picture to deal: a level without one could never end.
+    for (auto& params : wrapper->list) {
+        const GlobalController* global = GlobalController::current.Get();
+        if (global && engine::Resources::LoadAllSprites(global->ItemsFolder(params.PackName)).empty()) {
+            engine::Log::Error("MenuScrollController: the pack \"" + params.PackName + "\" has no picture that loads in \"" +
+                               global->ItemsFolder(params.PackName) + "\" and is not offered");
+            continue;
+        }
+        _gameButtonsParams.push_back(std::move(params));
+    }
     std::stable_sort(_gameButtonsParams.begin(), _gameButtonsParams.end(),
                      [](const MenuButtonParams& a, const MenuButtonParams& b) { return a.PackNumber < b.PackNumber; });
     for (const auto& params : _gameButtonsParams) {
@@ -49,6 +60,18 @@ void MenuScrollController::BuildButtons() {
         if (auto* controller = button->GetComponent<MenuButtonController>())
             controller->SetMenuButtonControllerParams(params.PackNumber, params.PackName, picture);
     }
+}
+
+void MenuScrollController::ShowNoPacks() {
+    if (LeftArrowButton) LeftArrowButton->SetActive(false);
+    if (RightArrowButton) RightArrowButton->SetActive(false);
+    engine::Text* text = noPacksText.Get();
+    if (!text) return;
+    text->gameObject()->SetActive(true);
+    // In English when the language file lacks the words too.
+    const GlobalController* global = GlobalController::current.Get();
+    const std::string& said = global ? global->GetText("NoPacksText") : std::string();
+    text->text = said.empty() ? "No pictures to play with were found. Please reinstall the game." : said;
 }
 
 void MenuScrollController::Scroll(int offset) {

@@ -4,6 +4,8 @@
 // view cell by cell and hides the arrow at the end the view stands at. A step glides the view
 // to its cell in glideTime seconds (the cell's exact position is reached at the end), and a
 // drag that lets go between cells settles on the cell nearest to where it would come to rest.
+// A pack with no picture that loads is not offered (one error line names it); when no pack of
+// the list can be played, noPacksText says so in place of the cards.
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "menu/MenuButtonParams.h"
 
 class MenuScrollController : public engine::Component {
@@ -22,6 +25,8 @@ public:
     std::string gamesButtonsParamsPath;
     std::string menuButtonsImagesPath;
     engine::Handle<engine::ScrollRect> menuScrollRect;
+    // Shown, with the text of "NoPacksText", when the menu has no pack to offer.
+    engine::Handle<engine::Text> noPacksText;
     // Seconds of a step's glide (real time, as the view's own drag and inertia).
     float glideTime = 0.25f;
 
@@ -41,6 +46,7 @@ protected:
 
 private:
     void BuildButtons();
+    void ShowNoPacks();
     void GlideTo(float position);
     void StopGlide();
     void SettleOnNearestCell();

@@ -16,6 +16,7 @@
 #include "scenes/Wiring.h"
 #include "diagnostics/TestWindow.h"
 #include "engine/device/Device.h"
+#include "engine/io/LocalFile.h"
 #include "engine/io/Resources.h"
 #include "program/Autoplay.h"
 #include "program/LevelLimit.h"
@@ -98,6 +99,8 @@ void GameSetup::Register(const GameOptions& options) {
         }
         throw std::runtime_error("the resources folder " + where + " lacks " + list + "; use --assets DIR");
     }
+    if (std::string problem = scenes::PackListProblem(); !problem.empty())
+        throw std::runtime_error("the resources folder " + engine::Resources::Root().string() + ": " + problem);
     scenes::StartOptions start;
     start.logWindow = options.logWindow;
     start.fps = options.fps;

@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "app/BackKeyListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/LocalFile.h"
 #include "engine/io/Resources.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/ui/ScreenFit.h"
@@ -233,6 +236,26 @@ void BuildGameScene(engine::Scene&) {
     controllerObject->AddComponent<BackKeyListener>()->onBack.AddListener([gameHandle] {
         if (gameHandle) gameHandle->GoHome();
     });
+}
+
+std::string PackListProblem() {
+    const char* path = "Data/Packs";
+    std::string error;
+    auto text = engine::Resources::ReadText(path, engine::LocalFile::kMaxPackListBytes, error);
+    if (!text) return "the pack list cannot be read: " + error;
+    // Read as the carousel reads it ({"list": [{"PackNumber": 1, "PackName": "Animals"}, ...]}),
+    // without its error lines: the start says what is wrong in one.
+    nlohmann::json list = nlohmann::json::parse(*text, nullptr, false);
+    if (list.is_discarded()) return "the pack list " + std::string(path) + " is not JSON";
+    auto packs = list.is_object() ? list.find("list") : list.end();
+    if (!list.is_object() || packs == list.end() || !packs->is_array())
+        return "the pack list " + std::string(path) + " holds no list of packs (\"list\": [...])";
+    for (const auto& pack : *packs) {
+        auto name = pack.is_object() ? pack.find("PackName") : pack.end();
+        if (pack.is_object() && name != pack.end() && name->is_string() && !name->get_ref<const std::string&>().empty())
+            return {};
+    }
+    return "the pack list " + std::string(path) + " names no pack";
 }
 
 std::vector<std::string> MissingResources() {

@@ -33,6 +33,9 @@ void SetLanguageFiles(GlobalController& controller);
 // What the game cannot run without, as resource paths with their kind ("Data/Packs (text)"),
 // missing under the resources root; empty when everything is there. Checked once at start.
 std::vector<std::string> MissingResources();
+// Why the pack list would leave the menu with nothing to offer (it cannot be read, is not a pack
+// list, or names no pack); empty when it names a pack.
+std::string PackListProblem();
 
 // The sound controller every scene carries: it must start before anything that makes a sound.
 engine::GameObject* SoundController(bool loopMusic);

@@ -81,6 +81,9 @@ void BuildMenuScene(engine::Scene&) {
     carousel->menuButtonPrefab = MenuButtonPrefab();
     carousel->gamesButtonsParamsPath = "Data/Packs";
     carousel->menuButtonsImagesPath = "Textures/MenuButtons";
+    // Said in place of the cards when no pack of the list can be played.
+    carousel->noPacksText = Label(view, "NoPacksText", "", 56, {0, 0}, {1400, 300}, kInk);
+    carousel->noPacksText->gameObject()->SetActive(false);
     engine::Handle<MenuScrollController> carouselHandle = carousel;
     auto shown = std::make_shared<float>(0.0f);  // the position before a change of screen
     scroll->onValueChanged.AddListener([carouselHandle, shown](engine::Vector2 value) {

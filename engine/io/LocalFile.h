@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t kMaxTextBytes = 1u << 20;       // any other text resource
     static constexpr std::size_t kMaxPackListBytes = 256u << 10; // the pack list
     static constexpr std::size_t kMaxSettingsBytes = 64u << 10;  // a settings file (--ad-network)
-    static constexpr std::size_t kMaxCertificateBytes = 4u << 20;  // a CA file (the system's is 0.2 MB)
+    static constexpr std::size_t kMaxCertificateBytes = 16u << 20;  // a CA file (the system's is 0.2 MB)
 
     // The whole file, or nullopt with the reason in `error`.
     static std::optional<std::string> Read(const std::filesystem::path& file, std::size_t maxBytes, std::string& error);

@@ -15,6 +15,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/Log.h"
 #include "engine/io/Base64.h"
+#include "engine/io/LocalFile.h"
 
 #ifndef SM_VERSION
 #define SM_VERSION "0"
@@ -175,16 +176,12 @@ std::string WebClient::userAgent() {
 }
 
 std::string WebClient::CaFileProblem(const std::filesystem::path& file) {
-    constexpr uintmax_t kMaxBytes = uintmax_t{16} << 20;
     const std::string name = file.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return name + " is not a file";
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) return name + ": " + ec.message();
-    if (size > kMaxBytes) return name + " is larger than " + detail::SizeText(kMaxBytes) + ", more than any CA bundle";
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return name + ": cannot be read";
+    // A regular file within the cap of a CA bundle, checked on the opened file before it is read.
+    std::string error;
+    const std::optional<std::string> read = LocalFile::Read(file, LocalFile::kMaxCertificateBytes, error);
+    if (!read) return error;
+    const std::string& text = *read;
     constexpr std::string_view begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
     int certificates = 0;
     for (size_t at = text.find(begin); at != std::string::npos; at = text.find(begin, at)) {

@@ -186,6 +186,10 @@ TEST(GameControllerTest, ADealShortOfPicturesStencilsOrAreasDealsWhatItCanAndEnd
         }
         EXPECT_EQ(static_cast<int>(dealt.size()), c.expectDealt) << c.pack << " " << c.items;
         EXPECT_EQ(w.world.Count(LogType::Error, "InitItems"), 1);
+        // Only the stencils that got a picture stand: no silhouette waits for an item that never comes.
+        int standing = 0;
+        for (auto& stencil : game.stencilObjects) standing += stencil->activeSelf();
+        EXPECT_EQ(standing, c.expectDealt) << c.pack << " " << c.items;
         for (int i : dealt) {
             EXPECT_FALSE(game.IsGameEnded());
             w.DragItemTo(i, w.stencilOf(i));
@@ -194,6 +198,18 @@ TEST(GameControllerTest, ADealShortOfPicturesStencilsOrAreasDealsWhatItCanAndEnd
         EXPECT_EQ(game.FindNotUsedItem(), nullptr);
         EXPECT_EQ(w.world.Count(LogType::Exception), 0);
     }
+}
+
+// With no picture to deal (the pack's went between the menu and the level) the level goes back
+// to the menu, which no longer offers the pack, instead of waiting for ever.
+TEST(GameControllerTest, ALevelWithNoPictureToDealGoesBackToTheMenu) {
+    test::GameWorld w;
+    w.Launch();
+    MainMenuController::globalPackName = "NoSuchPack";
+    w.world.Load(2);
+    w.world.StepSeconds(0.5);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_EQ(w.world.Count(LogType::Error, "back to the menu"), 1);
 }
 
 TEST(GameControllerTest, TheLevelEndsOnTheLastPlacementExactlyOnce) {

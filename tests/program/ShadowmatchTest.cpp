@@ -1,6 +1,7 @@
 // The whole program through --headless runs: a scripted play of several levels, the UI dump in
 // every language, the preference store and the analytics file it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <map>
@@ -282,7 +284,12 @@ TEST(ShadowmatchTest, TwentyMinutesOfPlayKeepToTheAdSchedule) {
 TEST(ShadowmatchTest, AnAdNetworkFileThatCannotBeUsedStopsTheStartWithItsReason) {
     fs::path dir = Scratch("bad-network");
     std::ofstream(dir / "broken.json") << R"({"interstitial": {"fill": "yes"}})";
-    for (const fs::path& file : {dir / "absent.json", dir / "broken.json", dir}) {
+    // A pipe and a device are refused before they are read (the pipe would be waited on, the
+    // device read without end), and so is a file far larger than any settings file.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::ofstream(dir / "huge.json").close();
+    fs::resize_file(dir / "huge.json", 1 << 30);  // sparse: it takes no room on the disk
+    for (const fs::path& file : {dir / "absent.json", dir / "broken.json", dir, dir / "pipe", fs::path("/dev/zero"), dir / "huge.json"}) {
         RunResult r = Shadowmatch("--headless --frames 5 --ad-network " + file.string() + " --data-dir " + (dir / "data").string(), dir);
         EXPECT_EQ(r.exitCode, 2) << file;
         EXPECT_NE(r.log.find("--ad-network: " + file.string()), std::string::npos) << r.log;
@@ -347,38 +354,164 @@ TEST(ShadowmatchTest, ResourcesAreCheckedAtStartAndTheSourceTreesAreFoundFromAny
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST(ShadowmatchTest, ABadPackListOrAnUnknownPackIsOneErrorLineAndTheScriptedPlayerGivesUp) {
+// Lines of the log that are error lines holding the text.
+int ErrorLines(const std::string& log, const std::string& text) {
+    int n = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[error]", 0) == 0 && line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+TEST(ShadowmatchTest, APackListThatOffersNoPackStopsTheStartInOneLine) {
     fs::path dir = Scratch("packs");
     const fs::path source = fs::path(SM_SOURCE_DIR) / "assets";
     struct Case {
         const char* what;
-        const char* packs;  // the pack list's text; null: the game's own
-        const char* pack;
+        std::string packs;  // the pack list's text
         const char* says;
     };
-    for (Case c : {Case{"malformed list", R"({"list": [{"PackNumber": 1, )", "", "Data/Packs"},
-                   Case{"empty list", R"({"list": []})", "", "names no pack"},
-                   Case{"unknown pack", nullptr, "NoSuchPack", "\"NoSuchPack\""}}) {
+    for (const Case& c : {Case{"malformed", R"({"list": [{"PackNumber": 1, )", "is not JSON"},
+                          Case{"empty list", R"({"list": []})", "names no pack"},
+                          Case{"packs without names", R"({"list": [{"PackNumber": 1}, 7, "Animals"]})", "names no pack"},
+                          Case{"no list", R"({"packs": [{"PackName": "Animals"}]})", "holds no list"},
+                          Case{"random bytes", std::string("\x93\x01\xff{\x00\x7f", 6), "is not JSON"},
+                          Case{"a pipe", "", "lacks Data/Packs"},
+                          Case{"too large", "", "larger than"}}) {
         const fs::path assets = dir / "assets";
         fs::remove_all(assets);
         fs::copy(source, assets, fs::copy_options::recursive);
-        if (c.packs) std::ofstream(assets / "Data" / "Packs.json", std::ios::trunc) << c.packs;
-        const std::string pack = *c.pack ? std::string(" --pack ") + c.pack : "";
-        // Far more frames than the give-up takes: a run that waited for ever would end with 0.
+        const fs::path list = assets / "Data" / "Packs.json";
+        if (std::string(c.what) == "a pipe") {
+            fs::remove(list);
+            ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+        } else if (std::string(c.what) == "too large") {
+            fs::resize_file(list, 64 << 20);  // sparse
+        } else {
+            std::ofstream(list, std::ios::trunc | std::ios::binary) << c.packs;
+        }
         RunResult r = Shadowmatch("--headless --autoplay --frames 3000 --data-dir " + (dir / "data").string() +
-                                      " --assets " + assets.string() + pack, dir);
+                                      " --assets " + assets.string(), dir);
         EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.log;
-        auto errors = [&](const std::string& text) {
-            int n = 0;
-            std::istringstream in(r.log);
-            for (std::string line; std::getline(in, line);)
-                if (line.rfind("[error]", 0) == 0 && line.find(text) != std::string::npos) ++n;
-            return n;
-        };
-        EXPECT_EQ(errors(c.says), 1) << c.what << "\n" << r.log;
-        EXPECT_EQ(errors("giving up"), 1) << c.what << "\n" << r.log;
-        EXPECT_EQ(errors(""), c.packs ? 2 : 1) << c.what << "\n" << r.log;
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), '\n'), 1) << c.what << "\n" << r.log;
+        EXPECT_NE(r.log.find("Data/Packs"), std::string::npos) << c.what << "\n" << r.log;
+        EXPECT_NE(r.log.find(c.says), std::string::npos) << c.what << "\n" << r.log;
     }
+    // A pack the list does not name: the scripted player says so and gives up.
+    RunResult r = Shadowmatch("--headless --autoplay --frames 3000 --pack NoSuchPack --data-dir " + (dir / "data").string(), dir);
+    EXPECT_EQ(r.exitCode, 1) << r.log;
+    EXPECT_EQ(ErrorLines(r.log, "\"NoSuchPack\""), 1) << r.log;
+    EXPECT_EQ(ErrorLines(r.log, ""), 1) << r.log;
+}
+
+// Every way a pack's pictures can be damaged on the disk ends in a level that can be finished or
+// in the pack not being offered, each damaged file named once; a menu left with no pack says so.
+TEST(ShadowmatchTest, DamagedPicturesEndInALevelThatFinishesOrInThePackNotBeingOffered) {
+    fs::path dir = Scratch("damaged");
+    const fs::path source = fs::path(SM_SOURCE_DIR) / "assets", assets = dir / "assets";
+    fs::copy(source, assets, fs::copy_options::recursive);
+    const fs::path items = assets / "Textures" / "Items";
+    const std::string good = [&] {
+        std::ifstream in(items / "ItemsAnimals" / "cow.svg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::string pngHeader("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    std::string noise;
+    for (unsigned v = 7; noise.size() < 600; v = v * 1103515245u + 12345u) noise += static_cast<char>(v >> 16);
+    auto svg = [](const std::string& attributes) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + attributes + "><rect width=\"10\" height=\"10\"/></svg>";
+    };
+    auto write = [](const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; };
+    // One damaged picture of each kind: (file name, how it is made).
+    struct Damage {
+        std::string kind, ext;
+        std::function<void(const fs::path&)> make;
+    };
+    std::vector<Damage> damages = {
+        {"Empty", ".svg", [&](const fs::path& f) { write(f, ""); }},
+        {"EmptyPng", ".png", [&](const fs::path& f) { write(f, ""); }},
+        {"Noise", ".png", [&](const fs::path& f) { write(f, noise); }},
+        {"NoiseSvg", ".svg", [&](const fs::path& f) { write(f, noise); }},
+        {"CutPng", ".png", [&](const fs::path& f) { write(f, pngHeader + std::string("\0\0\1", 3)); }},
+        {"HugePng", ".png", [&](const fs::path& f) { write(f, pngHeader + std::string("\x7f\xff\xff\xff\x7f\xff\xff\xff\x08\x06\0\0\0", 13)); }},
+        {"Oversized", ".png", [&](const fs::path& f) { write(f, pngHeader); fs::resize_file(f, 1u << 30); }},
+        {"ViewBox", ".svg", [&](const fs::path& f) { write(f, svg(R"(width="100" height="100" viewBox="0 0 100 x")")); }},
+        {"NanSize", ".svg", [&](const fs::path& f) { write(f, svg(R"(width="nan" height="100")")); }},
+        {"NoSize", ".svg", [&](const fs::path& f) { write(f, svg("")); }},
+        {"CutSvg", ".svg", [&](const fs::path& f) { write(f, good.substr(0, good.size() / 3)); }},
+        // A hidden partner (not a picture of the folder) and the picture, each the other's link.
+        {"Loop", ".svg", [&](const fs::path& f) {
+             fs::create_symlink(f.filename(), f.parent_path() / ".partner.svg");
+             fs::create_symlink(".partner.svg", f);
+         }},
+        {"Dangling", ".svg", [&](const fs::path& f) { fs::create_symlink("nothing-here.svg", f); }},
+        {"Outside", ".svg", [&](const fs::path& f) { write(dir / "outside.svg", good); fs::create_symlink(dir / "outside.svg", f); }},
+        {"Pipe", ".svg", [&](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        // A folder is not a picture: passed over without a word (its pack then has nothing).
+        {"Folder", ".svg", [&](const fs::path& f) { fs::create_directories(f / "inner"); }},
+    };
+    if (geteuid() != 0)  // the superuser reads any file
+        damages.push_back({"Unreadable", ".svg", [&](const fs::path& f) { write(f, good); fs::permissions(f, fs::perms::none); }});
+    // k01.svg, k02.png...: no picture's name begins another's.
+    auto file = [&](size_t i) { return (i < 9 ? "k0" : "k") + std::to_string(i + 1) + damages[i].ext; };
+    nlohmann::json list = nlohmann::json::parse(R"({"list": []})");
+    auto addPack = [&](const std::string& name, bool hasFolder) {
+        list["list"].push_back({{"PackNumber", list["list"].size() + 1}, {"PackName", name}});
+        fs::copy(assets / "Textures" / "Backgrounds" / "BackgroundAnimals", assets / "Textures" / "Backgrounds" / ("Background" + name),
+                 fs::copy_options::recursive);
+        fs::copy_file(assets / "Textures" / "MenuButtons" / "Animals.svg", assets / "Textures" / "MenuButtons" / (name + ".svg"));
+        if (hasFolder) fs::create_directories(items / ("Items" + name));
+        return items / ("Items" + name);
+    };
+    // Packs with nothing that loads: each damage alone, an empty folder, no folder, only other files.
+    std::vector<std::string> unplayable = {"EmptyFolder", "NoFolder", "OtherFiles"};
+    addPack("EmptyFolder", true);
+    addPack("NoFolder", false);
+    write(addPack("OtherFiles", true) / "readme.txt", "not a picture");
+    for (size_t i = 0; i < damages.size(); ++i) {
+        damages[i].make(addPack(damages[i].kind, true) / file(i));
+        unplayable.push_back(damages[i].kind);
+    }
+    // A pack with one picture that loads among every damage: its levels deal that one and end.
+    const fs::path partly = addPack("Partly", true);
+    write(partly / "good.svg", good);
+    for (size_t i = 0; i < damages.size(); ++i) damages[i].make(partly / file(i));
+    std::ofstream(assets / "Data" / "Packs.json", std::ios::trunc) << list.dump();
+
+    RunResult r = Shadowmatch("--headless --autoplay --pack Partly --levels 2 --seed 3 --frames 20000 --data-dir " +
+                                  (dir / "data").string() + " --assets " + assets.string(), dir);
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(ErrorLines(r.log, "giving up"), 0) << r.log;
+    auto events = Events(dir / "data" / "analytics.jsonl");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "LoadScene:Game"), 2);
+    for (const std::string& pack : unplayable)
+        EXPECT_EQ(ErrorLines(r.log, "the pack \"" + pack + "\" has no picture that loads"), 1) << pack << "\n" << r.log;
+    EXPECT_EQ(ErrorLines(r.log, "\"Partly\" has no picture"), 0) << r.log;
+    // Each damaged picture is named once, however often its pack's folder is read.
+    for (size_t i = 0; i < damages.size(); ++i) {
+        const std::string stem = fs::path(file(i)).stem().string();
+        EXPECT_EQ(ErrorLines(r.log, "ItemsPartly/" + stem), damages[i].kind == "Folder" ? 0 : 1) << damages[i].kind << "\n" << r.log;
+    }
+    EXPECT_EQ(ErrorLines(r.log, "[exception]"), 0) << r.log;
+
+    // An unplayable pack asked for by name is not there to be tapped: the scripted player gives up.
+    r = Shadowmatch("--headless --autoplay --pack Pipe --frames 3000 --data-dir " + (dir / "data").string() + " --assets " +
+                        assets.string(), dir);
+    EXPECT_EQ(r.exitCode, 1) << r.log;
+    EXPECT_EQ(ErrorLines(r.log, "no button of the pack \"Pipe\""), 1) << r.log;
+
+    // A menu with no pack to offer says so.
+    list["list"].erase(list["list"].size() - 1);  // Partly
+    std::ofstream(assets / "Data" / "Packs.json", std::ios::trunc) << list.dump();
+    nlohmann::json ui = Dump("--headless --frames 60 --assets " + assets.string(), dir);
+    bool said = false;
+    for (const auto& o : ui["objects"]) {
+        if (o["name"] == "NoPacksText") {
+            said = o["activeInHierarchy"].get<bool>() && o["text"].get<std::string>().find("No pictures to play with") == 0;
+        }
+        EXPECT_NE(o["name"], "MenuButton") << "a pack card was offered";
+    }
+    EXPECT_TRUE(said) << ui.dump(1);
 }
 
 // --open shows a menu panel for a screenshot: the settings, or the gate over them with its answer
