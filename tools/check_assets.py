@@ -18,7 +18,8 @@ file must hold the pack's caption (with a font size), a spoken name
 "Item<Pack>_<picture file stem>" for each of its pictures and the praises
 Praise1 .. Praise<PRAISES>. Within a pack no two pictures may have
 silhouettes that overlap by more than SILHOUETTE_LIMIT once both are fitted
-into the item box (drawn with rsvg-convert).
+into the item box (drawn with rsvg-convert), and no picture may reach the
+edge of its box (its outline would be cut off there).
 
 Usage: tools/check_assets.py [textures_dir]   (default: assets/Textures of
 this checkout). Prints "assets ok: N files" and exits 0, or prints one line
@@ -298,7 +299,8 @@ SILHOUETTE_LIMIT = 0.80
 
 
 def silhouette(path):
-    """The picture's fitted mask as a set of (x, y) cells, or None when it cannot be drawn."""
+    """The picture's fitted mask as a set of (x, y) cells and whether the drawing reaches the edge
+    of its box (where it is cut off); None when it cannot be drawn."""
     try:
         png = subprocess.run(["rsvg-convert", "-z", "0.5", path], capture_output=True,
                              check=True).stdout
@@ -309,7 +311,8 @@ def silhouette(path):
     ys = [y for y in range(height) if any(cover[y])]
     xs = [x for x in range(width) if any(cover[y][x] for y in ys)]
     if not xs:
-        return set()
+        return set(), False
+    cut = xs[0] == 0 or ys[0] == 0 or xs[-1] == width - 1 or ys[-1] == height - 1
     left, top = xs[0], ys[0]
     w, h = xs[-1] - left + 1, ys[-1] - top + 1
     scale = min(MASK_WIDTH / w, MASK_HEIGHT / h)
@@ -321,7 +324,7 @@ def silhouette(path):
         for gx in range(gw):
             if cover[sy][left + min(w - 1, int((gx + 0.5) / scale))]:
                 cells.add((ox + gx, oy + gy))
-    return cells
+    return cells, cut
 
 
 def overlap(a, b):
@@ -337,12 +340,15 @@ def check_silhouettes(textures, packs, report):
         folder = os.path.join(textures, "Items", "Items" + name)
         masks = {}
         for stem in pictures:
-            mask = silhouette(os.path.join(folder, stem + ".svg"))
-            if mask is None:
-                problems.append("%s: cannot be drawn to measure its silhouette (rsvg-convert)"
-                                % os.path.join(folder, stem + ".svg"))
-            else:
-                masks[stem] = mask
+            path = os.path.join(folder, stem + ".svg")
+            drawn = silhouette(path)
+            if drawn is None:
+                problems.append("%s: cannot be drawn to measure its silhouette (rsvg-convert)" % path)
+                continue
+            masks[stem], cut = drawn
+            if cut:
+                problems.append("%s: the drawing reaches the edge of its box and is cut off there"
+                                % path)
         worst = None
         stems = sorted(masks)
         for i, a in enumerate(stems):

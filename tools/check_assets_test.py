@@ -77,6 +77,13 @@ class CheckAssetsTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertRegex(out, r"silhouettes of ball and stick overlap 0\.9\d")
 
+    def test_a_drawing_cut_off_at_its_edge_is_refused(self):
+        cut = dict(SHAPES, ball=svg('<circle cx="100" cy="80" r="84" fill="#E33"/>'))
+        code, out = self.fixture(cut).check()
+        self.assertEqual(code, 1)
+        self.assertIn("ball.svg: the drawing reaches the edge of its box", out)
+        self.assertNotIn("stick.svg: the drawing", out)
+
     def test_missing_names_cards_and_short_packs_are_refused(self):
         f = self.fixture(SHAPES)
         f.write("Localisation/German.json", '{"list": [{"Variable": "OpenMenuButtonToysText", "Value": "Spielzeug"}]}')
