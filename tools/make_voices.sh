@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speaks the game's words in its six languages: every picture's name (the keys Item<Pack>_<picture>),
 # the praises (Praise1, Praise2, ...) and the pack names (OpenMenuButton<Pack>Text), read from the
-# language files, so a translator changes a word in one place.
+# language files, so a translator changes a word in one place. A word a voice says wrongly (a
+# Russian stress) gets a spelling for the voice alone in tools/voice_hints.tsv.
 #
 #   ./tools/make_voices.sh           (from the repository root, or from anywhere)
 #   ./tools/make_voices.sh --all     (makes every clip again, not only the changed ones)
@@ -87,17 +88,30 @@ recipe="r1 hts$hts_rate es$espeak_speed/$espeak_pitch ${rate}Hz $target/$ceiling
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# lines "key<TAB>text" of the words to speak in a language file, in file order
+# lines "key<TAB>text<TAB>what the voice is given" of the words to speak in a language file, in
+# file order; the last is the text with the language's hints of tools/voice_hints.tsv applied
 words() {
-  python3 - "$1" <<'EOF'
+  python3 - "$1" "$2" "$root/tools/voice_hints.tsv" <<'EOF'
 import json, re, sys
-with open(sys.argv[1], encoding="utf-8") as f:
+path, language, hints_path = sys.argv[1:4]
+with open(path, encoding="utf-8") as f:
     records = json.load(f)["list"]
+hints = {}
+with open(hints_path, encoding="utf-8") as f:
+    for line in f:
+        if line.startswith("#") or not line.strip():
+            continue
+        lang, word, said = line.rstrip("\n").split("\t")
+        if lang == language:
+            hints[word] = said
+            hints[word[:1].upper() + word[1:]] = said[:1].upper() + said[1:]
 spoken = re.compile(r"^(Item[A-Za-z0-9]+_[A-Za-z0-9_-]+|Praise[0-9]+|OpenMenuButton[A-Za-z0-9]+Text)$")
+word = re.compile(r"\w+")
 for r in records:
     key, text = r.get("Variable", ""), " ".join(str(r.get("Value", "")).split())
     if spoken.match(key) and text:
-        print(key + "\t" + text)
+        said = word.sub(lambda m: hints.get(m.group(0), m.group(0)), text)
+        print(key + "\t" + text + "\t" + said)
 EOF
 }
 
@@ -128,16 +142,17 @@ for file in "$languages"/*.json; do
   dir="$voices/$lang"
   mkdir -p "$dir"
   manifest="$dir/manifest.txt"
-  words "$file" >"$work/words.tsv"
+  words "$file" "$lang" >"$work/words.tsv"
 
   # what each clip is to be made from, and which of them are not made yet
   : >"$work/todo.tsv"
   : >"$work/manifest.new"
-  while IFS=$'\t' read -r key text; do
+  while IFS=$'\t' read -r key text said; do
     line="$key"$'\t'"$voice $recipe"$'\t'"$text"
+    [ "$said" = "$text" ] || line+=" (said: $said)"
     printf '%s\n' "$line" >>"$work/manifest.new"
     if ((all)) || [ ! -s "$dir/$key.ogg" ] || ! grep -qxF -- "$line" "$manifest" 2>/dev/null; then
-      printf '%s\t%s\n' "$key" "$text" >>"$work/todo.tsv"
+      printf '%s\t%s\n' "$key" "$said" >>"$work/todo.tsv"
     else
       kept=$((kept + 1))
     fi
