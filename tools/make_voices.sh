@@ -110,7 +110,11 @@ word = re.compile(r"\w+")
 for r in records:
     key, text = r.get("Variable", ""), " ".join(str(r.get("Value", "")).split())
     if spoken.match(key) and text:
-        said = word.sub(lambda m: hints.get(m.group(0), m.group(0)), text)
+        said = text
+        if language == "English":
+            # "the" is said "thee" before a vowel ("thee elephant"); the voice always says "thuh"
+            said = re.sub(r"\b([Tt])he (?=[AEIOUaeiou])", r"\1hee ", said)
+        said = word.sub(lambda m: hints.get(m.group(0), m.group(0)), said)
         print(key + "\t" + text + "\t" + said)
 EOF
 }
