@@ -31,6 +31,7 @@ set(_layer_device engine_device)
 set(_layer_gui engine_gui)
 set(_layer_input engine_input)
 set(_layer_io engine_io)
+set(_layer_io/web engine_io)   # the browser build's preference store, built natively
 set(_layer_net engine_net engine_core)   # web requests are awaited by routines of components
 set(_layer_physics2d engine_physics2d)
 set(_layer_time engine_core)   # routines are started by components
@@ -102,6 +103,9 @@ foreach(d ${_dirs})
   # several times slower than a release one, hence the margin).
   if(rel STREQUAL "io")
     target_link_libraries(${tname} PRIVATE PkgConfig::VORBISENC)
+  elseif(rel STREQUAL "io/web")
+    # In place of the SQLite store the library holds.
+    target_sources(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/engine/io/web/Preferences.cpp)
   endif()
   gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180)
 endforeach()

@@ -8,6 +8,12 @@ foreach(_face DejaVuSans.ttf DejaVuSans-Bold.ttf)
   configure_file("${SM_WEB_FONT_DIR}/${_face}" "${CMAKE_BINARY_DIR}/fonts/${_face}" COPYONLY)
 endforeach()
 
+# The preference store is a JSON file written whole instead of an SQLite database.
+get_target_property(_io_src engine_io SOURCES)
+list(FILTER _io_src EXCLUDE REGEX "/engine/io/Preferences\\.cpp$")
+list(APPEND _io_src ${CMAKE_SOURCE_DIR}/engine/io/web/Preferences.cpp)
+set_property(TARGET engine_io PROPERTY SOURCES ${_io_src})
+
 # The web client speaks through the page's fetch instead of libcurl and threads.
 get_target_property(_net_src engine_net SOURCES)
 list(FILTER _net_src EXCLUDE REGEX "/engine/net/WebClient\\.cpp$")

@@ -41,7 +41,8 @@ endif()
 _sm_web_lib(PkgConfig::PLIST "${_inc}" "${_p}/lib/libplist-2.0.a")
 # No libcurl in the browser: the web client has its own source there (engine/net/web).
 add_library(PkgConfig::CURL INTERFACE IMPORTED GLOBAL)
-_sm_web_lib(PkgConfig::SQLITE3 "${_inc}" "${_p}/lib/libsqlite3.a")
+# No SQLite either: the preference store has a source of its own there (engine/io/web).
+add_library(PkgConfig::SQLITE3 INTERFACE IMPORTED GLOBAL)
 _sm_web_lib(PkgConfig::PNG "${_inc}" "${_p}/lib/libpng16.a;${_p}/lib/libz.a")
 _sm_web_lib(ZLIB::ZLIB "${_inc}" "${_p}/lib/libz.a")
 _sm_web_lib(fmt::fmt "${_inc}" "${_p}/lib/libfmt.a")

@@ -35,7 +35,13 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
+#ifdef __EMSCRIPTEN__
+    // The browser build keeps the same guarantees in a JSON file written whole and renamed into
+    // place (engine/io/web/Preferences.cpp): SQLite would be most of the page's download.
+    static constexpr const char* fileName = "prefs.json";
+#else
     static constexpr const char* fileName = "prefs.db";
+#endif
     // How long a read or write waits for a lock another process holds.
     static inline int busyTimeoutMilliseconds = 5000;
 };
