@@ -9,3 +9,6 @@ if(SM_EMCC AND SM_NODE AND SM_CHROMIUM)
   set_tests_properties(web.browser PROPERTIES LABELS web TIMEOUT 600 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE
     ENVIRONMENT "SM_WEB_SITE=${CMAKE_SOURCE_DIR}/build-web/site;SM_CHROMIUM=${SM_CHROMIUM}")
 endif()
+# The browser build's cut fonts hold every character of the texts (runs without a browser build).
+add_test(NAME web.fonts COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/fonts_test.py)
+set_tests_properties(web.fonts PROPERTIES LABELS web TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -13,6 +13,9 @@ find_package(PkgConfig)
 # Routines hand over to each other with tail calls (symmetric transfer), which WebAssembly has
 # as a feature of its own (in every current browser engine).
 set(_web_flags -fexceptions -mtail-call)
+# For size: the page is downloaded on a phone's link, and the game's frames are far from busy.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 # The standard library pieces emscripten's libc++ lacks.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 add_compile_options(${_web_flags} -Wno-deprecated-experimental-coroutine)

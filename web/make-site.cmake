@@ -1,12 +1,32 @@
-# Puts the site together (run by the build): the program's files, the page, the manifest, the icon,
-# and the service worker, whose cache name carries a digest of everything it caches, so a new build
-# replaces the old one in the browser's cache.
+# Puts the site together (run by the build): the program's files (the WebAssembly once more through
+# binaryen's optimiser, for size), the speech packs, the page, the manifest, the icon, and the
+# service worker. The page and the worker carry the build's version, a digest of everything the
+# site holds, so a new build fills a new offline cache in the browser. Each file is stored
+# compressed beside itself (.br, .gz) for a server that sends those as they are.
 file(MAKE_DIRECTORY ${SITE})
-set(_files shadowmatch.js shadowmatch.wasm shadowmatch.data)
-foreach(f ${_files})
+set(_game shadowmatch.js shadowmatch.wasm shadowmatch.data)
+foreach(f shadowmatch.js shadowmatch.data)
   file(COPY_FILE ${BIN}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
 endforeach()
-file(COPY_FILE ${WEB}/index.html ${SITE}/index.html ONLY_IF_DIFFERENT)
+if(NOT EXISTS ${SITE}/shadowmatch.wasm OR ${BIN}/shadowmatch.wasm IS_NEWER_THAN ${SITE}/shadowmatch.wasm)
+  execute_process(COMMAND ${WASM_OPT} -Oz --enable-tail-call --enable-sign-ext --enable-mutable-globals
+                          ${BIN}/shadowmatch.wasm -o ${SITE}/shadowmatch.wasm.tmp COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME ${SITE}/shadowmatch.wasm.tmp ${SITE}/shadowmatch.wasm)
+endif()
+
+# The speech of each language, as the stage made it; packs no longer made go.
+file(GLOB _old_packs ${SITE}/voices-*.pack)
+file(GLOB _packs RELATIVE ${STAGE} ${STAGE}/voices-*.pack)
+foreach(f ${_old_packs})
+  get_filename_component(_n ${f} NAME)
+  if(NOT _n IN_LIST _packs)
+    file(REMOVE ${f} ${f}.br ${f}.gz)
+  endif()
+endforeach()
+foreach(f ${_packs})
+  file(COPY_FILE ${STAGE}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
+endforeach()
+
 file(COPY_FILE ${WEB}/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
 file(COPY_FILE ${ICON} ${SITE}/icon.svg ONLY_IF_DIFFERENT)
 foreach(size 192 512)
@@ -15,13 +35,67 @@ foreach(size 192 512)
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
+
 set(_digest "")
-foreach(f ${_files} index.html manifest.webmanifest icon.svg icon-192.png icon-512.png)
+foreach(f ${_game} ${_packs} manifest.webmanifest icon.svg icon-192.png icon-512.png)
   file(SHA1 ${SITE}/${f} _h)
+  string(APPEND _digest ${_h})
+endforeach()
+foreach(f ${WEB}/index.html ${WEB}/sw.js)
+  file(SHA1 ${f} _h)
   string(APPEND _digest ${_h})
 endforeach()
 string(SHA1 _version "${_digest}")
 string(SUBSTRING ${_version} 0 12 _version)
+
+# The page: the version, the game's files with their sizes (its progress bar counts the bytes as
+# they are, whatever the encoding on the wire) and the icon drawn in place, so the loading screen
+# needs nothing but the page itself.
+set(_files "{")
+set(_list "")
+foreach(f ${_game})
+  file(SIZE ${SITE}/${f} _size)
+  file(SHA256 ${SITE}/${f} _sha)
+  if(NOT _files STREQUAL "{")
+    string(APPEND _files ", ")
+    string(APPEND _list ", ")
+  endif()
+  string(APPEND _files "'${f}': [${_size}, '${_sha}']")
+  string(APPEND _list "'${f}'")
+endforeach()
+string(APPEND _files "}")
+file(READ ${ICON} _icon)
+string(REGEX REPLACE "<!--[^>]*-->" "" _icon "${_icon}")
+string(REGEX REPLACE "\n *" "\n" _icon "${_icon}")
+string(REPLACE "<svg " "<svg aria-hidden=\"true\" " _icon "${_icon}")
+file(READ ${WEB}/index.html _page)
+string(REPLACE "@SM_BUILD@" "${_version}" _page "${_page}")
+string(REPLACE "@SM_FILES@" "${_files}" _page "${_page}")
+string(REPLACE "@SM_ICON@" "${_icon}" _page "${_page}")
+file(CONFIGURE OUTPUT ${SITE}/index.html CONTENT "${_page}" @ONLY)
 file(READ ${WEB}/sw.js _sw)
 string(REPLACE "@SM_BUILD@" "${_version}" _sw "${_sw}")
+string(REPLACE "@SM_FILE_LIST@" "${_list}" _sw "${_sw}")
 file(CONFIGURE OUTPUT ${SITE}/sw.js CONTENT "${_sw}" @ONLY)
+
+# Compressed copies, made again only for a file that changed.
+file(GLOB _all RELATIVE ${SITE} ${SITE}/*)
+foreach(f ${_all})
+  if(f MATCHES "\\.(br|gz)$" OR IS_DIRECTORY ${SITE}/${f})
+    continue()
+  endif()
+  if(NOT EXISTS ${SITE}/${f}.br OR ${SITE}/${f} IS_NEWER_THAN ${SITE}/${f}.br)
+    execute_process(COMMAND ${BROTLI} -f -q 11 -o ${SITE}/${f}.br ${SITE}/${f} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  if(NOT EXISTS ${SITE}/${f}.gz OR ${SITE}/${f} IS_NEWER_THAN ${SITE}/${f}.gz)
+    execute_process(COMMAND ${GZIP} -f -k -n -9 ${SITE}/${f} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
+# Copies whose file is gone go too.
+file(GLOB _compressed ${SITE}/*.br ${SITE}/*.gz)
+foreach(c ${_compressed})
+  string(REGEX REPLACE "\\.(br|gz)$" "" _plain "${c}")
+  if(NOT EXISTS ${_plain})
+    file(REMOVE ${c})
+  endif()
+endforeach()
