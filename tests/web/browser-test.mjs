@@ -3,11 +3,13 @@
 // silhouette, balloons and the next button follow, the sound switch set off outlives a reload,
 // and two fingers drag two pictures at once. Exit 77 (skipped) when the site is not built.
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { byPath, centre, distance, drag, find, frame, inScene, itemsAndStencils, launch, openGame, serve, siteDir,
-         shown, tap, ui, waitFor } from './lib.mjs';
+         tap, ui, waitFor } from './lib.mjs';
 
 if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
   console.log(`skipped: no browser build in ${siteDir} (scripts/web-build makes it)`);
@@ -33,8 +35,16 @@ let game;
 const packButton = tree => find(tree, o => o.components.includes('MenuButtonController') && /Animals$/.test(o.sprite || ''));
 
 try {
-  await check('the page loads the menu', async () => {
-    game = await openGame(browser, server.url + 'index.html?lang=en&seed=5');
+  await check('the page shows its loading screen at once, the bar reaches 100 %, then the menu', async () => {
+    // Every percentage the page shows, and whether the bar was there before the game's files.
+    const watchLoading = page => page.evaluateOnNewDocument(() => {
+      window.smPercents = [];
+      new MutationObserver(() => {
+        const p = document.getElementById('percent');
+        if (p && window.smPercents[window.smPercents.length - 1] !== p.textContent) window.smPercents.push(p.textContent);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    game = await openGame(browser, server.url + 'index.html?lang=en&seed=5', { before: watchLoading });
     // The menu's packs come from its pack list a few frames after the scene.
     const tree = await waitFor(game.page, 'the menu with its packs', t => inScene('Menu')(t) && packButton(t) && t);
     const title = find(tree, o => o.path === 'Canvas/CongratulationText');
@@ -43,6 +53,11 @@ try {
     const size = await game.page.evaluate(() => { const c = document.getElementById('canvas');
       return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight }; });
     assert(size.cssW === 1024 && size.cssH === 640 && size.w === 2048 && size.h === 1280, `canvas ${JSON.stringify(size)}`);
+    const percents = await game.page.evaluate(() => window.smPercents);
+    const numbers = percents.map(p => Number(p.replace(/\s*%$/, '')));
+    assert(numbers[0] === 0 && numbers[numbers.length - 1] === 100 && numbers.every((n, i) => i === 0 || n >= numbers[i - 1]),
+           `the percentages shown: ${percents}`);
+    assert(await game.page.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stays over the game');
   });
 
   await check('a touch tap on the first pack starts a level, and the sound', async () => {
@@ -188,13 +203,14 @@ try {
     assert(parsed.icons.some(i => i.sizes === '512x512') && parsed.icons.some(i => i.sizes === '192x192'), 'icons');
     await game.page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, { timeout: 15000 });
     await game.page.evaluate(() => navigator.serviceWorker.ready);
-    await game.page.setOfflineMode(true);
+    // The server stopped: nothing answers on its port.
+    await server.stop();
     try {
       await game.page.goto(server.url + 'index.html?lang=de', { waitUntil: 'load' });
       const menu = await waitFor(game.page, 'the menu offline', t => inScene('Menu')(t) && packButton(t) && t, 30000);
       assert(menu, 'no menu offline');
     } finally {
-      await game.page.setOfflineMode(false);
+      await server.start();
     }
   });
 
@@ -209,7 +225,7 @@ try {
     assert(JSON.stringify(args.slice(4)) === JSON.stringify(['--lang', 'fr', '--seed', '5', '--autoplay', '--levels', '1', '--dpi', '150.5']),
            `arguments: ${args}`);
     // The scripted player finishes one level, and the run ends as --levels 1 says.
-    await run.page.waitForFunction(() => !document.getElementById('status').hidden, { timeout: 90000 });
+    await run.page.waitForFunction(() => !document.getElementById('loading').hidden, { timeout: 90000 });
     assert(run.log.some(l => /unknown option \?bogus/.test(l)), 'an unknown option went unmentioned');
     await run.page.close();
   });
@@ -260,6 +276,93 @@ try {
       await promo.page.close();
     }
   });
+  // A server that says no-cache, as the test's does: the offline copy is made of what the page
+  // fetched, and the second visit comes from it. Then a new version on the server: the page in use
+  // runs the old one whole, the next start the new one whole, and the old copy is gone.
+  await check('a second visit downloads the build no more; a new version replaces the old one whole', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'sm-site-'));
+    fs.cpSync(siteDir, copy, { recursive: true });
+    const site = await serve(copy);
+    const { browser: fresh, close: closeFresh } = await launch();
+    try {
+      const title = t => { const o = find(t, x => x.path === 'Canvas/CongratulationText'); return o && o.text; };
+      const visit = async page => {
+        const menu = await waitFor(page, 'the menu', t => inScene('Menu')(t) && packButton(t) && t, 30000);
+        return { build: await page.evaluate(() => window.shadowmatch.build), title: title(menu) };
+      };
+      const run = await openGame(fresh, site.url + 'index.html?lang=en');
+      const first = await visit(run.page);
+      await run.page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 20000 });
+      await run.page.reload({ waitUntil: 'load' });
+      assert(JSON.stringify(await visit(run.page)) === JSON.stringify(first), 'the second visit differs');
+      const game = ['/shadowmatch.js', '/shadowmatch.wasm', '/shadowmatch.data'];
+      const fetchedTimes = f => site.requests.filter(q => q.path === f && q.status === 200).length;
+      for (const f of game) assert(fetchedTimes(f) === 1, `${f} was downloaded ${fetchedTimes(f)} times`);
+
+      // The new version: another version name, another menu title in its data (and its digest).
+      const next = 'next-version';
+      const sha = bytes => crypto.createHash('sha256').update(bytes).digest('hex');
+      const data = fs.readFileSync(path.join(copy, 'shadowmatch.data'));
+      const oldDigest = sha(data);
+      const at = data.indexOf("Let's play!");
+      assert(at >= 0, 'no title in the data');
+      data.write('Play again!', at);
+      fs.writeFileSync(path.join(copy, 'shadowmatch.data'), data);
+      for (const f of ['index.html', 'sw.js']) {
+        const text = fs.readFileSync(path.join(copy, f), 'utf8');
+        fs.writeFileSync(path.join(copy, f), text.split(first.build).join(next).split(oldDigest).join(sha(data)));
+      }
+      for (const f of ['index.html', 'sw.js', 'shadowmatch.data']) for (const e of ['.br', '.gz']) fs.rmSync(path.join(copy, f + e), { force: true });
+
+      // The start that finds the new version: the old one whole, or (should the new one have
+      // taken over meanwhile) the new one whole.
+      await run.page.reload({ waitUntil: 'load' });
+      const during = await visit(run.page);
+      assert(JSON.stringify(during) === JSON.stringify(first) || (during.build === next && during.title === 'Play again!'),
+             `while the new version installs: ${JSON.stringify(during)}`);
+      await run.page.waitForFunction(async want => JSON.stringify(await caches.keys()) === JSON.stringify([want]),
+                                     { timeout: 30000 }, 'shadowmatch-' + next);
+      await run.page.reload({ waitUntil: 'load' });
+      const after = await visit(run.page);
+      assert(after.build === next && after.title === 'Play again!', `after the update: ${JSON.stringify(after)}`);
+    } finally {
+      await closeFresh();
+      await site.close();
+      fs.rmSync(copy, { recursive: true, force: true });
+    }
+  });
+
+  // A browser without what the build needs gets a word in its language, not a blank page: no
+  // WebAssembly (V8 without its compilers), no tail calls (this chromium has no switch for them
+  // any more: its validator is made to refuse them, as older engines do). Without WebGL the game
+  // draws on a 2D canvas.
+  const noTailCalls = page => page.evaluateOnNewDocument(() => {
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = bytes => !new Uint8Array(bytes.buffer || bytes).includes(0x12) && validate(bytes);
+  });
+  for (const [what, flags, before, expect] of [
+    ['without WebAssembly', ['--js-flags=--jitless', '--accept-lang=de-DE'], null, { missing: 'WebAssembly', text: /Dieser Browser/ }],
+    ['without tail calls', ['--accept-lang=fr-FR'], noTailCalls, { missing: 'WebAssembly tail calls', text: /Ce navigateur/ }],
+    ['without WebGL', ['--disable-webgl', '--disable-3d-apis'], null, { runs: true }],
+  ]) {
+    await check(`${what}: ${expect.runs ? 'the game runs' : 'the page says so in the browser\'s language'}`, async () => {
+      const { browser: other, close: closeOther } = await launch(flags);
+      try {
+        const run = await openGame(other, server.url + 'index.html', { before });
+        if (expect.runs) {
+          await waitFor(run.page, 'the menu', t => inScene('Menu')(t) && packButton(t) && t, 30000);
+          return;
+        }
+        await run.page.waitForFunction(() => window.shadowmatch && window.shadowmatch.unsupported, { timeout: 10000 });
+        const shown = await run.page.evaluate(() => ({ missing: window.shadowmatch.unsupported,
+          text: document.getElementById('message').innerText, visible: !document.getElementById('message').hidden }));
+        assert(shown.visible && shown.missing === expect.missing && expect.text.test(shown.text) && /Firefox 121/.test(shown.text),
+               `shown: ${JSON.stringify(shown)}`);
+      } finally {
+        await closeOther();
+      }
+    });
+  }
 } finally {
   const errors = game ? game.log.filter(l => /page error|stopped|Aborted/.test(l)) : [];
   if (errors.length) { ++failures; console.log('not ok - the page ran without errors\n  ' + errors.join('\n  ')); }

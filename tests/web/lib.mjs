@@ -13,49 +13,96 @@ export const siteDir = process.env.SM_WEB_SITE || path.resolve(here, '../../buil
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.json': 'application/json', '.svg': 'image/svg+xml',
-                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.pack': 'application/octet-stream' };
 
-// Serves the site folder on 127.0.0.1 (a free port); paths cannot leave the folder.
-export async function serve(dir = siteDir) {
-  const root = fs.realpathSync(dir);
-  const server = http.createServer((req, res) => {
+// Serves the site folder on 127.0.0.1 (a free port, or the one given); paths cannot leave the
+// folder. As a plain server would: the .br or .gz copy beside a file when the browser takes that
+// encoding, and `Cache-Control: no-cache`. Options: link: { kbps, latencyMs } emulates a network
+// link (every request waits latencyMs before its answer, and all answers share the bandwidth);
+// requests lists what was answered ({ path, status, bytes, encoding }). setRoot() changes the
+// folder served; stop() and start() take the server off its port and back.
+export async function serve(dir = siteDir, { link = null, port = 0 } = {}) {
+  let root = fs.realpathSync(dir);
+  const requests = [];
+  let linkFreeAt = 0;
+  // Sends the bytes at the link's pace, in pieces of 4 KiB.
+  const send = (res, bytes) => {
+    if (!link) { res.end(bytes); return; }
+    const piece = 4096;
+    let at = 0;
+    const next = () => {
+      if (res.destroyed) return;
+      if (at >= bytes.length) { res.end(); return; }
+      const chunk = bytes.subarray(at, at + piece);
+      at += chunk.length;
+      const now = Date.now();
+      const start = Math.max(now, linkFreeAt);
+      linkFreeAt = start + chunk.length * 8 / link.kbps;  // kbit/s = bits per ms
+      setTimeout(() => { res.write(chunk); next(); }, linkFreeAt - now);
+    };
+    next();
+  };
+  const handle = (req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
     if (file !== root && !file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }
     if (file === root || file.endsWith(path.sep)) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, bytes) => {
-      if (err) { res.writeHead(404).end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
-      res.end(bytes);
-    });
-  });
-  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise(r => server.close(r)) };
+    const accepted = String(req.headers['accept-encoding'] || '');
+    const encodings = [['br', '.br'], ['gzip', '.gz']].filter(([e]) => new RegExp(`\\b${e}\\b`).test(accepted));
+    let encoding = null, body = null;
+    try {
+      for (const [e, ext] of encodings) {
+        if (fs.existsSync(file + ext)) { body = fs.readFileSync(file + ext); encoding = e; break; }
+      }
+      if (!body) body = fs.readFileSync(file);
+    } catch (e) {
+      requests.push({ path: url.pathname, status: 404, bytes: 0 });
+      res.writeHead(404).end();
+      return;
+    }
+    requests.push({ path: url.pathname, status: 200, bytes: body.length, encoding });
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+                      'Content-Length': body.length, Vary: 'Accept-Encoding' };
+    if (encoding) headers['Content-Encoding'] = encoding;
+    const answer = () => { res.writeHead(200, headers); send(res, body); };
+    if (link) setTimeout(answer, link.latencyMs); else answer();
+  };
+  let server = null;
+  const start = async () => {
+    server = http.createServer(handle);
+    await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
+    port = server.address().port;
+  };
+  const stop = () => new Promise(r => { server.closeAllConnections(); server.close(r); });
+  await start();
+  return { url: `http://127.0.0.1:${port}/`, requests, start, stop, close: stop,
+           setRoot: d => { root = fs.realpathSync(d); } };
 }
 
 export const chromiumPath = process.env.SM_CHROMIUM || '/usr/bin/chromium';
 
 // A headless chromium with a fresh profile; the sandbox is off only when running as root, where it
 // cannot start.
-export async function launch() {
+// extraArgs: more switches (those that turn a feature of the browser off).
+export async function launch(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sm-chromium-'));
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--enable-unsafe-swiftshader',
-                `--user-data-dir=${profile}`];
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+                `--user-data-dir=${profile}`, ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
   const close = async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); };
   return { browser, close };
 }
 
-// A tablet-like page: touch, a pixel ratio of 2.
-export async function openGame(browser, url, { width = 1024, height = 640, ratio = 2 } = {}) {
+// A tablet-like page: touch, a pixel ratio of 2. before(page) runs before the page is opened.
+export async function openGame(browser, url, { width = 1024, height = 640, ratio = 2, before = null } = {}) {
   const page = await browser.newPage();
   const log = [];
   page.on('console', m => log.push(m.text()));
   page.on('pageerror', e => log.push('page error: ' + e.message));
   await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: true, isMobile: false });
+  if (before) await before(page);
   await page.goto(url, { waitUntil: 'load' });
   const cdp = await page.createCDPSession();
   return { page, cdp, log };
