@@ -81,6 +81,49 @@ mergeInto(LibraryManager.library, {
       });
   },
 
+  // Fetches one on-demand data pack (the page's file `name`: a line of JSON naming each file
+  // and its size, then the files) and writes its files into the folder `dest`; then calls
+  // sm_web_pack_done(id, 1), or (id, 2) when the server has no such pack, or (id, 0) when it could
+  // not be fetched now, with the reason in the console.
+  sm_web_fetch_pack__deps: ['sm_web_pack_done'],
+  sm_web_fetch_pack: function (id, namePtr, destPtr) {
+    const name = UTF8ToString(namePtr), dest = UTF8ToString(destPtr);
+    fetch(name)
+      .then(response => {
+        if (response.status === 404) { _sm_web_pack_done(id, 2); return null; }
+        if (!response.ok) throw new Error('HTTP status ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(buffer => {
+        if (!buffer) return;
+        const bytes = new Uint8Array(buffer);
+        const end = bytes.indexOf(10);
+        if (end < 0) throw new Error('no index');
+        const index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+        let at = end + 1;
+        // (No destructuring here: emscripten's minifier mangles it.)
+        const files = index.files.map(entry => {
+          const file = entry[0], size = entry[1];
+          if (!/^[A-Za-z0-9_.-]+$/.test(file) || file.startsWith('.') || !(size >= 0) || at + size > bytes.length)
+            throw new Error('a damaged index');
+          const part = bytes.subarray(at, at + size);
+          at += size;
+          return { file: file, part: part };
+        });
+        if (at !== bytes.length) throw new Error('a damaged pack');
+        // Under a name of its own first, so the folder appears whole or not at all.
+        const partial = dest + '.partial';
+        FS.mkdirTree(partial);
+        files.forEach(f => FS.writeFile(partial + '/' + f.file, f.part));
+        FS.rename(partial, dest);
+        _sm_web_pack_done(id, 1);
+      })
+      .catch(err => {
+        console.warn('shadowmatch: ' + name + ' could not be loaded: ' + (err && err.message ? err.message : err));
+        _sm_web_pack_done(id, 0);
+      });
+  },
+
   sm_web_fetch_abort: function (id) {
     const request = Module.smRequests && Module.smRequests[id];
     if (request) { if (!request.reason) request.reason = 'cancelled'; request.controller.abort(); }

@@ -3,6 +3,7 @@
 # service worker. The page and the worker carry the build's version, a digest of everything the
 # site holds, so a new build fills a new offline cache in the browser. Each file is stored
 # compressed beside itself (.br, .gz) for a server that sends those as they are.
+cmake_minimum_required(VERSION 3.20)
 file(MAKE_DIRECTORY ${SITE})
 set(_game shadowmatch.js shadowmatch.wasm shadowmatch.data)
 foreach(f shadowmatch.js shadowmatch.data)

@@ -53,6 +53,8 @@ try {
     const size = await game.page.evaluate(() => { const c = document.getElementById('canvas');
       return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight }; });
     assert(size.cssW === 1024 && size.cssH === 640 && size.w === 2048 && size.h === 1280, `canvas ${JSON.stringify(size)}`);
+    // The speech waits for the first word.
+    assert(!server.requests.some(q => /^\/voices-/.test(q.path)), 'the speech was fetched at start-up');
     const percents = await game.page.evaluate(() => window.smPercents);
     const numbers = percents.map(p => Number(p.replace(/\s*%$/, '')));
     assert(numbers[0] === 0 && numbers[numbers.length - 1] === 100 && numbers.every((n, i) => i === 0 || n >= numbers[i - 1]),
@@ -71,7 +73,7 @@ try {
     assert(tree.scene.name === 'Menu' && level.scene.name === 'Game', 'not in the level');
   });
 
-  await check('touch drags place every picture on its own silhouette', async () => {
+  await check('touch drags place every picture on its own silhouette; the speech arrives with the first word', async () => {
     await new Promise(r => setTimeout(r, 1200));  // the tray has dealt
     const pairs = itemsAndStencils(await ui(game.page));
     assert(pairs.length >= 2, `only ${pairs.length} pictures`);
@@ -87,6 +89,12 @@ try {
       }, 4000);
       assert(placed, `${p.picture.sprite} not placed`);
     }
+    // The pack's name was the first word: its tap fetched the speech, once.
+    const speech = () => server.requests.filter(q => q.path === '/voices-English.pack');
+    await game.page.waitForFunction(() => Module.FS.analyzePath('/assets/Audio/Voices/English/Praise1.ogg').exists,
+                                    { timeout: 10000 });
+    assert(speech().length === 1 && speech()[0].status === 200, `speech requests: ${JSON.stringify(speech())}`);
+    assert(!game.log.some(l => /voices: no speech/.test(l)), 'the speech was said to be missing');
   });
 
   await check('balloons and the next button follow', async () => {

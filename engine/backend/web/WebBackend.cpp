@@ -19,6 +19,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/UiDump.h"
+#include "engine/backend/web/WebFolders.h"
 #include "engine/backend/sdl/SdlCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -62,6 +63,7 @@ public:
         Time::SetClock(std::make_shared<SystemClock>());
         // The browser lets the sound start at the first touch or click; until then it is muted.
         AudioSystem::Open();
+        InstallWebFolders();
         _dataStamp = DataStamp();
         g_active = this;
         return true;

@@ -170,10 +170,10 @@ bool Save(const std::map<std::string, Value>& values, std::string& why) {
 }
 
 template <class Change>
-void Write(const char* what, const std::string& key, Change change) {
+bool Write(const char* what, const std::string& key, Change change) {
     if (!Ready()) {
         Log::Error(std::string("Preferences.") + what + "(\"" + key + "\"): no store open");
-        return;
+        return false;
     }
     auto next = store.values;
     change(next);
@@ -181,9 +181,10 @@ void Write(const char* what, const std::string& key, Change change) {
     if (!Save(next, why)) {
         Log::Error(std::string("Preferences.") + what + "(\"" + key + "\") failed: " + why +
                    "; the store is kept as it was, without this change");
-        return;
+        return false;
     }
     store.values = std::move(next);
+    return true;
 }
 
 const Value* Lookup(const std::string& key) {
@@ -220,6 +221,13 @@ void Preferences::SetInt(const std::string& key, int value) {
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
     Write("SetString", key, [&](auto& values) { values[key] = value; });
+}
+
+bool Preferences::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    // One file written whole: every key changes, or none.
+    return Write("SetStrings", values.empty() ? std::string() : values.front().first, [&](auto& all) {
+        for (const auto& [key, value] : values) all[key] = value;
+    });
 }
 
 void Preferences::DeleteKey(const std::string& key) {

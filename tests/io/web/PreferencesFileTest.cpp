@@ -97,19 +97,33 @@ TEST_F(PreferencesFileTest, AChangeIsWholeOrNotAtAll) {
     {
         testing::LogRecorder log;
         Preferences::SetInt("soundMode", 0);
-        Preferences::SetString("bad", std::string("\xff\xfe", 2));  // not UTF-8: refused, not mangled
+        EXPECT_FALSE(Preferences::SetStrings({{"mg_topBanner", "a.png"}, {"mg_topBanner_url", "https://a"}}));
         EXPECT_EQ(log.errors(), 2);
     }
     EXPECT_EQ(Preferences::GetInt("soundMode"), 1);
-    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_FALSE(Preferences::HasKey("mg_topBanner"));
     EXPECT_EQ(Read(File()), before);
     fs::remove_all(partial);
+    // Text that is not UTF-8 is refused, not mangled; with it the other keys of the same commit.
+    {
+        testing::LogRecorder log;
+        EXPECT_FALSE(Preferences::SetStrings({{"mg_topBanner", "a.png"}, {"bad", std::string("\xff\xfe", 2)}}));
+        EXPECT_EQ(log.errors(), 1);
+    }
+    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_FALSE(Preferences::HasKey("mg_topBanner"));
+    EXPECT_TRUE(Preferences::SetStrings({{"mg_topBanner", "a.png"}, {"mg_topBanner_url", "https://a"}}));
+    Preferences::Close();
+    Preferences::Open(dir.path);
+    EXPECT_EQ(Preferences::GetString("mg_topBanner_url"), "https://a");
+    const std::string whole = Read(File());
     // A write cut short leaves only its temporary file: the store opens with the last whole values.
     Preferences::Close();
     std::ofstream(partial, std::ios::binary) << R"({"shadowmatch-preferences":1,"val)";
     testing::LogRecorder log;
     Preferences::Open(dir.path);
     EXPECT_EQ(Preferences::GetInt("soundMode"), 1);
+    EXPECT_EQ(Read(File()), whole);
     EXPECT_EQ(log.errors(), 0);
     EXPECT_FALSE(fs::exists(partial));
 }
