@@ -28,12 +28,18 @@ namespace {
 // Pieces that fly out from the centre, spin and fade: the sparkle and the burst share the shape.
 void FlyingPieces(GameObject& root, const std::vector<std::string>& pictures, int count, float distance, float length,
                   float pieceSize) {
+    // The pieces fly within a child the effect shrinks near the screen's edges, so it never runs
+    // off the screen (over the buttons along its top edge).
+    GameObject* spread = Rect(&root, "Spread", {0, 0}, root.transform()->size());
+    auto* reach = root.AddComponent<engine::ReachWithinScreen>();
+    reach->reach = distance + pieceSize * 0.6f;
+    reach->topMargin = 40;
     for (int i = 0; i < count; ++i) {
         const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.25f) / static_cast<float>(count);
         const float dx = std::cos(angle) * distance, dy = std::sin(angle) * distance;
         // Pieces start a little way out, so they show around whatever covers the centre.
         const float sx = dx * 0.3f, sy = dy * 0.3f;
-        engine::Image* piece = Picture(&root, "Piece" + std::to_string(i + 1), pictures[i % pictures.size()], {0, 0},
+        engine::Image* piece = Picture(spread, "Piece" + std::to_string(i + 1), pictures[i % pictures.size()], {0, 0},
                                        {pieceSize, pieceSize});
         piece->raycastTarget = false;
         piece->gameObject()->AddComponent<engine::CanvasGroup>();

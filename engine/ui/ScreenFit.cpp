@@ -41,6 +41,20 @@ void ScreenFill::Fit() {
     onResized.Invoke(size);
 }
 
+float ReachWithinScreen::Share() const {
+    if (reach <= 0) return 1;
+    const Rect screen = Camera::main().visibleWorldRect();
+    const Vector3 at = transform()->position();
+    const float room = std::min({screen.yMax() - topMargin - at.y, at.y - screen.yMin(), at.x - screen.xMin(), screen.xMax() - at.x});
+    return std::clamp(room / reach, least, 1.0f);
+}
+
+void ReachWithinScreen::Start() {
+    if (transform()->childCount() == 0) return;
+    const float k = Share();
+    transform()->GetChild(0)->localScale = {k, k, 1};
+}
+
 void ScreenAnchor::Start() {
     if (!_placed) KeepCanvasPlace({0, 0});
     Fit();

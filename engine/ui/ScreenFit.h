@@ -78,4 +78,23 @@ private:
     bool _placed = false;
 };
 
+// Shrinks what flies out from its object (a sparkle's pieces, a burst) so it stays on the screen
+// and below the row of buttons along its top edge: its first child is scaled down, evenly, until
+// a circle of `reach` world units round the object fits. Set once, when it starts, for the screen
+// of that moment (such an effect lives a second).
+class ReachWithinScreen : public Component {
+public:
+    float reach = 0;
+    // World units along the screen's top edge kept free (where the buttons stand).
+    float topMargin = 0;
+    // Never smaller than this share of the laid-out size.
+    float least = 0.35f;
+
+    // The share of its size the child keeps at the object's present place.
+    float Share() const;
+
+protected:
+    void Start() override;
+};
+
 }  // namespace engine

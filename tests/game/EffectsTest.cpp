@@ -2,7 +2,11 @@
 // themselves after a time of game time, and the zone that removes whatever leaves it.
 #include <gtest/gtest.h>
 
+#include "app/GlobalController.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/time/Time.h"
 #include "game/DestroyArea.h"
@@ -86,4 +90,30 @@ TEST(EffectsTest, WhateverLeavesTheDestroyAreaIsRemovedAndWhatStaysIsKept) {
     EXPECT_FALSE(other);
     EXPECT_TRUE(stays);
     EXPECT_TRUE(outside);
+}
+
+// A sparkle left near the screen's top edge (here the highest a deal can put a stencil, on
+// either canvas) flies smaller, so no piece of it leaves the screen over the buttons there.
+TEST(EffectsTest, ASparkleNearTheTopStaysOnTheScreen) {
+    for (auto [width, height] : {std::pair{1920, 1080}, std::pair{1080, 1920}}) {
+        test::GameWorld w;
+        engine::Screen::Set(width, height);
+        w.EnterLevel();
+        GlobalController::current->isItemPressHelpAnimationAlreadyShow = true;
+        ItemController& item = w.item(0);
+        engine::Transform* stencil = item.stencilTransform.Get();
+        const engine::Rect screen = engine::Camera::main().visibleWorldRect();
+        stencil->SetPosition({stencil->position().x, screen.yMax() - 130, 0});
+        w.DragItemTo(0, stencil->position());
+        ASSERT_TRUE(item.InFunMode());
+        float highest = -1e9f;
+        for (int frame = 0; frame < 60; ++frame) {
+            w.world.Step();
+            for (auto* c : engine::World::Get().components())
+                if (c->gameObject()->name().rfind("Piece", 0) == 0 && c->gameObject()->activeInHierarchy())
+                    highest = std::max(highest, c->transform()->worldRect().yMax());
+        }
+        EXPECT_GT(highest, screen.yMax() - 200) << "pieces flew";
+        EXPECT_LE(highest, screen.yMax()) << width << "x" << height;
+    }
 }
