@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,4 +257,21 @@ TEST(VoiceTest, EveryWordOfEveryLanguageFileHasItsClip) {
     std::string list;
     for (const auto& m : missing) list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << "words without a clip (run tools/make_voices.sh):" << list;
+}
+
+TEST(VoiceTest, PraisesVaryAndNeverComeTwiceInARow) {
+    test::GameWorld w;
+    w.EnterMenu();
+    std::set<std::string> heard;
+    std::string last;
+    for (int i = 0; i < 30; ++i) {
+        MusicSoundController::current->PlayPraise();
+        ASSERT_TRUE(Quiet(w));
+        const std::string said = Said().back();
+        ASSERT_EQ(said.rfind("Audio/Voices/English/Praise", 0), 0u) << said;
+        EXPECT_NE(said, last);
+        last = said;
+        heard.insert(said);
+    }
+    EXPECT_GE(heard.size(), 6u) << "thirty praises drawn from ten";
 }
