@@ -142,6 +142,21 @@ void BM_LayOutLog_200Entries(benchmark::State& state) {
 }
 BENCHMARK(BM_LayOutLog_200Entries)->Unit(benchmark::kMillisecond);
 
+// One paragraph of N characters wrapped into a label's box, shrinking to fit: the time grows with
+// N, not with its square (a 100,000-character text once took a minute).
+void BM_LayOutParagraph(benchmark::State& state) {
+    Fonts fonts;
+    std::string text;
+    while (text.size() < static_cast<size_t>(state.range(0))) text += "a word and another ";
+    text.resize(static_cast<size_t>(state.range(0)));
+    TextLook look;
+    look.pixelSize = 48;
+    look.wrap = true;
+    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Fit(fonts, text, look, 1200, 300));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LayOutParagraph)->RangeMultiplier(4)->Range(1000, 64000)->Complexity()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -101,6 +101,22 @@ size_t BytesOfChars(const std::string& s, size_t i, int chars) {
     return at - i;
 }
 
+// Where the text that fits a line of `width` pixels from `begin` ends. The font library shapes
+// all the text it is given before it counts what fits, so it is given a window of the text that
+// is doubled until the line ends inside it: handing it the rest of a long paragraph for every
+// line made a layout quadratic in the paragraph's length.
+size_t FitEnd(TTF_Font* font, const std::string& text, size_t begin, int width) {
+    for (size_t window = 256;; window *= 2) {
+        size_t end = std::min(text.size(), begin + window);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;  // whole letters
+        const std::string piece = text.substr(begin, end - begin);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(font, piece.c_str(), width, &extent, &count) != 0) count = 0;
+        const size_t fitEnd = begin + BytesOfChars(text, begin, count);
+        if (fitEnd < end || end >= text.size()) return fitEnd;
+    }
+}
+
 }  // namespace
 
 std::vector<TextLine> TextLayout::Lines(Fonts& fonts, const std::string& plain, bool bold, int pixelSize, int width,
@@ -124,9 +140,7 @@ std::vector<TextLine> TextLayout::Lines(Fonts& fonts, const std::string& plain, 
             const std::string text = plain.substr(paragraph, stop - paragraph);
             size_t lineBegin = 0;
             for (;;) {
-                int extent = 0, count = 0;
-                if (TTF_MeasureUTF8(font, text.c_str() + lineBegin, width, &extent, &count) != 0) count = 0;
-                const size_t fitEnd = lineBegin + BytesOfChars(text, lineBegin, count);
+                const size_t fitEnd = FitEnd(font, text, lineBegin, width);
                 if (fitEnd >= text.size()) {
                     finish(paragraph + lineBegin, stop);
                     break;

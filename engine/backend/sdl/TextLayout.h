@@ -8,7 +8,9 @@
 //    breaks an over-long word between letters at once and may run past its rectangle's foot.
 //  - Best fit takes the largest size, at most the given one and at least minPixelSize, at which
 //    the text fits.
-// Lines are measured with TTF_MeasureUTF8: one call finds how much of a paragraph fits a line.
+// Lines are measured with TTF_MeasureUTF8: one call finds how much of a paragraph fits a line,
+// given only a window of the paragraph a little longer than the line, so a layout takes time in
+// proportion to the text's length.
 // The surface covers the rectangle and whatever of the text overflows it (up to a largest side,
 // keeping the part around the rectangle); rectX/rectY say where the rectangle's top-left corner
 // lies in it. Pure function of its inputs.
