@@ -3,6 +3,7 @@
 #include "ads/AdsController.h"
 #include "app/JsonHelper.h"
 #include "app/Localisation.h"
+#include "engine/device/Utf8.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Culture.h"
@@ -74,13 +75,19 @@ bool GlobalController::ReadLanguageFile(const std::string& path, const std::stri
         engine::Log::Info("LoadLanguage: no language file \"" + path + "\"" + consequence);
         return false;
     }
-    auto wrapper = engine::JsonUtility::FromJson<JsonHelper::Wrapper<Localisation>>(asset->text, path);
-    if (!wrapper) {
+    std::vector<Localisation> records;
+    if (!ReadRecords(asset->text, path, records)) {
         engine::Log::Info("LoadLanguage: \"" + path + "\" cannot be read" + consequence);
         return false;
     }
     _languageName = path.substr(path.find_last_of('/') + 1);
-    for (auto& record : wrapper->list) {
+    for (auto& record : records) {
+        // Longer than any screen shows, and each layout of it costs time: cut, said once.
+        if (size_t cut = engine::Utf8Prefix(record.Value, kMaxTextChars); cut < record.Value.size()) {
+            engine::Log::Warning("LoadLanguage: the text of \"" + record.Variable + "\" in \"" + path + "\" is longer than " +
+                                 std::to_string(kMaxTextChars) + " characters; cut there");
+            record.Value.resize(cut);
+        }
         if (activeLocalisation.count(record.Variable)) {
             // The entries read so far stay; the rest of the file is not read.
             engine::Log::Error("LoadLanguage: the key \"" + record.Variable + "\" is repeated in \"" + path + "\"");
@@ -88,6 +95,45 @@ bool GlobalController::ReadLanguageFile(const std::string& path, const std::stri
         }
         activeLocalisation.emplace(record.Variable, LocalisationText{record.Value, record.Font});
     }
+    return true;
+}
+
+bool GlobalController::ReadRecords(const std::string& text, const std::string& path, std::vector<Localisation>& records) {
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_discarded()) {
+        // Read as a whole (the JSON reader says what is wrong with a file that is no list).
+        auto wrapper = engine::JsonUtility::FromJson<JsonHelper::Wrapper<Localisation>>(text, path);
+        if (!wrapper) return false;
+        records = std::move(wrapper->list);
+        return true;
+    }
+    // One bad byte (a broken letter, a stray quote) spoils the whole document, not the other
+    // entries: each is read on its own, and each one that does not read is named.
+    const auto spans = JsonHelper::ListEntries(text);
+    if (spans.empty()) {
+        (void)engine::JsonUtility::Parse(text, path);  // says where the text goes wrong
+        return false;
+    }
+    for (const auto& span : spans) {
+        const std::string_view entry = std::string_view(text).substr(span.begin, span.end - span.begin);
+        nlohmann::json one = nlohmann::json::parse(entry, nullptr, false);
+        if (one.is_discarded() || !one.is_object()) {
+            std::string key;
+            if (size_t at = entry.find("\"Variable\""); at != std::string_view::npos) {
+                const size_t open = entry.find('"', entry.find(':', at));
+                const size_t close = open == std::string_view::npos ? open : entry.find('"', open + 1);
+                if (close != std::string_view::npos) key = std::string(entry.substr(open + 1, close - open - 1));
+            }
+            engine::Log::Error("LoadLanguage: left out the entry at line " + std::to_string(span.line) + " of \"" + path + "\"" +
+                               (key.empty() ? std::string() : " (key \"" + key + "\")") + ": it does not read as JSON");
+            continue;
+        }
+        Localisation record;
+        engine::json_detail::ReadValue(one, record);
+        records.push_back(std::move(record));
+    }
+    // Every entry read: what is wrong lies between them, and the JSON reader says where.
+    if (records.size() == spans.size()) (void)engine::JsonUtility::Parse(text, path);
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+#include "app/Localisation.h"
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
@@ -36,6 +39,9 @@ public:
     std::unordered_map<std::string, std::unordered_set<std::string>> shownPictures;
     std::unordered_map<std::string, LocalisationText> activeLocalisation;
     std::string dynamicBannerURL;
+    // A text of a language file longer than this many characters (more than any screen shows) is
+    // cut there, with one warning line.
+    static constexpr size_t kMaxTextChars = 4000;
 
     // The folder of a pack's item pictures ("{itemsImagesPath}/Items{pack}/"): what a level deals
     // from, and what makes a pack playable in the menu.
@@ -74,6 +80,9 @@ protected:
 private:
     // Adds the file's texts; false when it is missing or unreadable (said with `consequence`).
     bool ReadLanguageFile(const std::string& path, const std::string& consequence);
+    // The file's records: read as a whole, or entry by entry when one bad byte spoils the whole
+    // (each entry that does not read named in an error line). False when nothing reads.
+    static bool ReadRecords(const std::string& text, const std::string& path, std::vector<Localisation>& records);
     const LocalisationText* Find(const std::string& textKey) const;
     std::string _rateUsGameLink;
     std::string _languageName;

@@ -181,6 +181,41 @@ TEST_F(LanguageTest, ARepeatedKeyStopsTheLoadAndKeepsWhatCameBefore) {
     EXPECT_EQ(w.world.Count(LogType::Error, "repeated"), 1);
 }
 
+// One bad byte spoils the whole JSON document, not the other entries: every good entry is kept,
+// and the bad one is named with its line.
+TEST_F(LanguageTest, ABadByteLeavesOutOnlyItsEntryAndNamesIt) {
+    struct Case {
+        const char* what;
+        std::string bad;  // the second of three entries
+        const char* named;
+    };
+    for (const Case& c : {Case{"a broken letter", "{\"Variable\": \"b\", \"Value\": \"caf\xc3\", \"Font\": 40},", "key \"b\""},
+                          Case{"a stray quote", "{\"Variable\": \"b\", \"Value\": \"say \"hi\", \"Font\": 40},", "key \"b\""},
+                          Case{"a control byte", "{\"Variable\": \"b\", \"Value\": \"\x01\", \"Font\": 40},", "key \"b\""},
+                          Case{"a missing comma", "{\"Variable\": \"b\", \"Value\": \"2\", \"Font\": 40}", "line 4"}}) {
+        Resources::Clear();
+        w.world.ClearLogs();
+        Write("English", "{\"list\": [\n{\"Variable\": \"a\", \"Value\": \"1\", \"Font\": 40},\n" + c.bad +
+                             "\n{\"Variable\": \"c\", \"Value\": \"3\", \"Font\": 40}\n]}");
+        GlobalController& g = Launch("en");
+        EXPECT_EQ(g.GetText("a"), "1") << c.what;
+        EXPECT_EQ(g.GetText("c"), "3") << c.what;
+        EXPECT_EQ(w.world.Count(LogType::Error, c.named), 1) << c.what;
+        EXPECT_EQ(w.world.Count(LogType::Error, "Localisation/English"), 1) << c.what;
+    }
+}
+
+TEST_F(LanguageTest, ATextLongerThanAnyScreenIsCutWithOneWarning) {
+    std::string russian;
+    while (russian.size() < 20000) russian += "я";  // two bytes a letter
+    Write("English", File(russian));
+    GlobalController& g = Launch("en");
+    const std::string& text = g.GetText("needExit");
+    EXPECT_EQ(text.size(), 2 * GlobalController::kMaxTextChars);
+    EXPECT_EQ(text.compare(0, text.size(), russian, 0, text.size()), 0);
+    EXPECT_EQ(w.world.Count(LogType::Warning, "\"needExit\""), 1);
+}
+
 TEST_F(LanguageTest, AMissingOrUnreadableFileFallsBackToEnglishThenToNoTexts) {
     struct Case {
         const char* lang;

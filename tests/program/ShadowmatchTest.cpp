@@ -514,6 +514,28 @@ TEST(ShadowmatchTest, DamagedPicturesEndInALevelThatFinishesOrInThePackNotBeingO
     EXPECT_TRUE(said) << ui.dump(1);
 }
 
+// A text of a language file far longer than any screen shows (100,000 letters under the menu's
+// title) is cut with one warning, and the menu is laid out at once (it once took minutes).
+TEST(ShadowmatchTest, ATextLongerThanAnyScreenIsCutAndTheMenuComesAtOnce) {
+    fs::path dir = Scratch("long-text");
+    const fs::path assets = dir / "assets";
+    fs::copy(fs::path(SM_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    nlohmann::json english = Localisation("English");
+    std::string words;
+    while (words.size() < 100000) words += "play with me ";
+    for (auto& entry : english["list"])
+        if (entry["Variable"] == "CongratulationText") entry["Value"] = words;
+    std::ofstream(assets / "Localisation" / "English.json", std::ios::trunc) << english.dump();
+    RunResult r = Shadowmatch("--headless --frames 60 --lang en --screenshot " + (dir / "menu.png").string() + " --data-dir " +
+                                  (dir / "data").string() + " --assets " + assets.string(), dir);
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    int warnings = 0;
+    std::istringstream in(r.log);
+    for (std::string line; std::getline(in, line);) warnings += line.rfind("[warning]", 0) == 0;
+    EXPECT_EQ(warnings, 1) << r.log;
+    EXPECT_NE(r.log.find("\"CongratulationText\""), std::string::npos) << r.log;
+}
+
 // --open shows a menu panel for a screenshot: the settings, or the gate over them with its answer
 // box empty; a panel it does not know is refused.
 TEST(ShadowmatchTest, OpenShowsTheSettingsOrTheGateOfTheMenu) {
