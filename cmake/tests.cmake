@@ -107,7 +107,12 @@ foreach(d ${_dirs})
     # In place of the SQLite store the library holds.
     target_sources(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/engine/io/web/Preferences.cpp)
   endif()
-  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180)
+  # The menu's tests check that the gate setting starts as the build sets it.
+  if(rel STREQUAL "menu")
+    target_compile_definitions(${tname} PRIVATE SM_GATE_ALL_LINKS_BUILD=$<BOOL:${SM_GATE_ALL_LINKS}>)
+  endif()
+  # Labelled by folder, so one folder's tests can be run alone (ctest -L '^menu$').
+  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180 LABELS ${rel})
 endforeach()
 
 # A routine made and never started does not compile; the same file with the routine kept does.

@@ -24,6 +24,10 @@ using test::Clicks;
 using test::GateSetting;
 
 
+TEST(CalculatorControllerTest, EveryLinkWaitsForTheGateAsTheBuildSays) {
+    EXPECT_EQ(CalculatorController::gateAllLinks, SM_GATE_ALL_LINKS_BUILD != 0);
+}
+
 TEST(CalculatorControllerTest, TasksAddTwoDigitsFromOneToNine) {
     test::GameWorld w;
     w.EnterMenu();

@@ -14,7 +14,6 @@
 #include "engine/device/Device.h"
 #include "engine/io/Base64.h"
 #include "engine/net/WebClient.h"
-#include "menu/CalculatorController.h"
 #include "promotion/MoreGamesController.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/HttpsServer.h"
@@ -58,15 +57,11 @@ struct Host : engine::Component {};
 // A launched game world with the links opened at once (no gate) and recorded.
 struct PromoWorld {
     PromoWorld() {
-        CalculatorController::gateAllLinks = false;
         w.Launch();
         host = engine::GameObject::Create("TestHost")->AddComponent<Host>();
         engine::GameObject::DontDestroyOnLoad(host->gameObject());
     }
-    ~PromoWorld() {
-        CalculatorController::gateAllLinks = true;
-        engine::WebClient::SetCaFile("");
-    }
+    ~PromoWorld() { engine::WebClient::SetCaFile(""); }
     // Runs a routine on the host to its end (workers run in real time, so this waits for them).
     void Run(engine::Routine routine, int maxFrames = 20000) {
         engine::RoutineHandle h = host->StartRoutine(std::move(routine));
@@ -84,6 +79,7 @@ struct PromoWorld {
     }
     bool Logged(const std::string& text) const { return w.world.Has(engine::LogType::Log, text); }
 
+    engine::test::GateSetting gateOff{false};
     GameWorld w;
     Host* host = nullptr;
     std::unique_ptr<engine::test::HttpsServer> server;
