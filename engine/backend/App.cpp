@@ -1,7 +1,14 @@
 #include "engine/backend/App.h"
 
 #include <sys/resource.h>
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -39,16 +47,71 @@ namespace engine {
 namespace {
 
 volatile std::sig_atomic_t g_dumpRequested = 0;
+// The handler also writes a byte down this pipe (both are safe in a signal handler), which wakes
+// the DumpWaker's thread: a window loop asleep on a still screen hears of the request at once.
+int g_dumpPipe[2] = {-1, -1};
 
-extern "C" void OnDumpSignal(int) { g_dumpRequested = 1; }
+extern "C" void OnDumpSignal(int) {
+    g_dumpRequested = 1;
+#if !defined(__EMSCRIPTEN__)
+    if (g_dumpPipe[1] >= 0) {
+        const int saved = errno;
+        const char byte = 'd';
+        (void)!write(g_dumpPipe[1], &byte, 1);  // a full pipe already holds a wake-up
+        errno = saved;
+    }
+#endif
+}
 
 void CatchDumpSignal() {
+#if !defined(__EMSCRIPTEN__)
+    if (g_dumpPipe[0] < 0 && pipe2(g_dumpPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_dumpPipe[0] = g_dumpPipe[1] = -1;
+#endif
     struct sigaction sa {};
     sa.sa_handler = OnDumpSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &sa, nullptr);
 }
+
+// While the run lasts, a thread that waits on the signal's pipe and asks the engine for a frame
+// (the engine's waker then wakes a sleeping loop); the dump is written at that frame's end.
+class DumpWaker {
+public:
+    void Start() {
+#if !defined(__EMSCRIPTEN__)
+        if (g_dumpPipe[0] < 0 || _thread.joinable()) return;
+        _stop = false;
+        _thread = std::thread([this] {
+            while (!_stop) {
+                pollfd p{g_dumpPipe[0], POLLIN, 0};
+                if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
+                char bytes[64];
+                bool asked = false;
+                ssize_t n;
+                while ((n = read(g_dumpPipe[0], bytes, sizeof bytes)) > 0)
+                    for (ssize_t i = 0; i < n; ++i) asked = asked || bytes[i] == 'd';
+                if (asked && !_stop) Engine::Get().RequestFrame();
+            }
+        });
+#endif
+    }
+    // Before the backend closes (and takes its waker away).
+    void Stop() {
+#if !defined(__EMSCRIPTEN__)
+        if (!_thread.joinable()) return;
+        _stop = true;
+        const char byte = 'q';
+        (void)!write(g_dumpPipe[1], &byte, 1);  // a full pipe wakes the thread all the same
+        _thread.join();
+#endif
+    }
+    ~DumpWaker() { Stop(); }
+
+private:
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
 
 int Fail(const std::string& program, const std::string& message, int code) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
@@ -93,6 +156,7 @@ struct RunState {
     Options options;
     std::unique_ptr<Backend> backend;
     int dumpHook = 0;
+    DumpWaker dumpWaker;
     int64_t frames = 0;
 };
 
@@ -142,6 +206,7 @@ Ends PrepareEnvironment(const RunState& run) {
 bool g_requestOutlivedTheRun = false;
 
 void Shutdown(RunState& run) {
+    run.dumpWaker.Stop();
     // Requests still running are told to stop, and given a moment to: a worker cancelled while
     // the process takes its libraries down (the TLS library's, the runtime's) would use them
     // after they are gone. A stuck connection stops within a second.
@@ -176,6 +241,7 @@ Ends Open(RunState& run, const App::RegisterGame& registerGame) {
             g_dumpRequested = 0;
             UiDump::Write(path);
         });
+        run.dumpWaker.Start();
     }
 
     try {

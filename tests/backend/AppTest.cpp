@@ -138,6 +138,45 @@ TEST(AppTest, DumpsOnSigusr1WhileRunning) {
     EXPECT_NO_THROW(nlohmann::json::parse(Slurp(ui)));
 }
 
+// A window on a still menu sleeps until something happens: the signal alone must wake it, and
+// the dump is written with no input at all. (Runs on SDL's dummy video driver.)
+TEST(AppTest, ASignalWakesASleepingWindowAndTheDumpIsWrittenAtOnce) {
+    fs::path dir = Scratch("sleeping");
+    const fs::path ui = dir / "ui.json", log = dir / "log.txt";
+    auto before = signal(SIGUSR1, SIG_IGN);
+    pid_t pid = fork();
+    if (pid != 0) signal(SIGUSR1, before);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string out = (dir / "data").string(), file = ui.string();
+        if (!freopen(log.c_str(), "w", stderr)) _exit(126);
+        execl(kProgram.c_str(), kProgram.c_str(), "--seconds", "600", "--size", "640x360", "--dump-ui", file.c_str(),
+              "--data-dir", out.c_str(), "--assets", kAssets.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reap{pid};
+    // The menu is up once the promotion client has had its say; a moment later the loop sleeps.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (Slurp(log).find("MoreGame request: ") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(Slurp(log).find("MoreGame request: "), std::string::npos) << Slurp(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_FALSE(fs::exists(ui));
+    kill(pid, SIGUSR1);
+    // Well within this: the dump comes in milliseconds; a loop that waits for input never writes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!fs::exists(ui) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(ui)) << "no dump without input";
+    EXPECT_NO_THROW(nlohmann::json::parse(Slurp(ui)));
+}
+
 TEST(AppTest, ASignalBeforeTheWindowOpensDoesNotEndTheRun) {
     // The handler is in place before the options are even read, so a run that has not yet
     // opened its window (here: one that never will) lives through a SIGUSR1.
