@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/net/WebClientCommon.h"
+#include "engine/time/OutsideWork.h"
 
 namespace engine {
 
@@ -115,10 +116,11 @@ namespace detail {
 void Launch(const std::shared_ptr<WebRequestState>& state, std::function<void()> work) {
     Started();
     // Detached: a request still running at exit must not hold the program up.
-    std::thread([state, work = std::move(work)] {
+    std::thread([state, work = std::move(work), token = OutsideWork::Begin()]() mutable {
         work();
         ImageDecoder::EndThread();
         Finish(*state);
+        token.Release();
     }).detach();
 }
 

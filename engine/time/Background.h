@@ -7,6 +7,7 @@
 //
 // The work must not touch the engine's main-thread state (objects, log, preferences). Nobody
 // waits for a worker at exit: the state it writes is shared with the handle and outlives both.
+// It counts as outside work (OutsideWork) while it runs.
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/time/OutsideWork.h"
 #include "engine/time/Routine.h"
 
 namespace engine {
@@ -24,13 +26,14 @@ public:
     static Background Run(std::function<T()> work) {
         Background job;
         job._state = std::make_shared<State>();
-        auto run = [state = job._state, work = std::move(work)] {
+        auto run = [state = job._state, work = std::move(work), token = OutsideWork::Begin()]() mutable {
             try {
                 state->value.emplace(work());
             } catch (...) {
                 state->error = std::current_exception();
             }
             state->done.store(true, std::memory_order_release);
+            token.Release();
         };
 #ifdef __EMSCRIPTEN__
         run();  // the browser build has no threads: the work is done before it is awaited

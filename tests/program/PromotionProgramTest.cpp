@@ -243,3 +243,48 @@ TEST(PromotionProgramTest, AnAnswerNestedBehindAttributesIsRefusedAndTheGamePlay
         EXPECT_NE(Slurp(log).find("plist: an attribute value holding a quote, '<' or '>' in <array>"), std::string::npos) << Slurp(log);
     }
 }
+
+namespace {
+// A headless run of `seconds` of game time; its wall time in seconds, or -1 when it failed.
+double HeadlessRun(const std::string& extra, const fs::path& data, double seconds, const fs::path& log) {
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SM_BINARY_DIR + "/shadowmatch --headless --assets " +
+                                SM_SOURCE_DIR + "/assets --seconds " + std::to_string(seconds) + " --data-dir " +
+                                data.string() + " " + extra + " >" + log.string() + " 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? wall : -1;
+}
+}  // namespace
+
+// Headless frames go as fast as they can, except while outside work is in flight: then game time
+// goes no faster than the wall clock. A short run against a server that answers at once takes the
+// answer in and caches its three pictures (the decode and the writes on workers used to be
+// outrun by the end of the run); against a server that drips its answer, a run still ends when
+// its time is up, the request cancelled, after at least that much wall time.
+TEST(PromotionProgramTest, AHeadlessRunGivesItsRequestsTheTimeTheyTakeAndEndsOnTime) {
+    const fs::path dir = Scratch("pacing");
+    std::unique_ptr<Child> server;
+    const std::string promo = StartServer(server, dir, "--demo");
+    ASSERT_FALSE(promo.empty()) << Slurp(dir / "server.log");
+    for (int run = 0; run < 3; ++run) {
+        const fs::path data = dir / ("data" + std::to_string(run));
+        ASSERT_GE(HeadlessRun(promo, data, 3, dir / "run.log"), 0) << Slurp(dir / "run.log");
+        for (const char* file : {"mg_topBanner", "mg_moreGame", "mg_interstitial"})
+            EXPECT_TRUE(fs::exists(data / file)) << "run " << run << ": " << file;
+    }
+
+    engine::test::HttpsServer drip([](const std::string&, engine::test::HttpsConnection& out) {
+        if (!out.Write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+        while (!out.stopping() && out.Write("<")) std::this_thread::sleep_for(100ms);
+    });
+    ASSERT_TRUE(drip.ok());
+    const std::string dripping = "--promo-host 127.0.0.1:" + std::to_string(drip.port()) + " --ca-file " +
+                                 drip.certificate().string();
+    const double wall = HeadlessRun(dripping, dir / "drip", 4, dir / "drip.log");
+    ASSERT_GE(wall, 0) << Slurp(dir / "drip.log");
+    EXPECT_GE(wall, 3.9) << "no faster than the wall clock while the request runs";
+    // The request would run on for its 30 s below the lowest rate: it is not waited for.
+    EXPECT_LT(wall, 20) << Slurp(dir / "drip.log");
+    EXPECT_FALSE(fs::exists(dir / "drip" / "mg_topBanner"));
+}

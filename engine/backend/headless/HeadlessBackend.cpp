@@ -1,7 +1,11 @@
 // The headless backend: no window and no sound device. The screen is a software surface, and the
 // clock is a manual one that each frame advances by exactly 1/60 s, so a run is the same every
-// time. The audio system is left closed: sounds play silently. Each frame's draw list is built,
-// but painted only when its pixels are asked for.
+// time. Frames go as fast as they can, except while outside work is in flight (a web request, a
+// decode or a file write on a worker, see OutsideWork): then a frame waits until 1/60 s of wall
+// time has passed since the last one, or until the work has ended, so game time goes no faster
+// than the wall clock and the work ends within the time it would take on a device. The audio
+// system is left closed: sounds play silently. Each frame's draw list is built, but painted only
+// when its pixels are asked for.
 //
 // What it borrows from SDL, for pixels only: SDL started with no subsystem and the settings a
 // window has (SetSdlHints: the same smooth picture scaling; SDL's stub video and sound drivers),
@@ -9,6 +13,7 @@
 // renderer that paints on it. No SDL window, event or timer is used.
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -17,6 +22,7 @@
 #include "engine/backend/sdl/SdlHints.h"
 #include "engine/core/Screen.h"
 #include "engine/device/EnUs.h"
+#include "engine/time/OutsideWork.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -47,7 +53,13 @@ public:
         _target.renderer()->Install();
         return true;
     }
-    void BeginFrame() override { _clock->Advance(1.0 / 60.0); }
+    void BeginFrame() override {
+        using namespace std::chrono;
+        const auto step = duration_cast<steady_clock::duration>(duration<double>(1.0 / 60.0));
+        if (OutsideWork::inFlight() > 0) OutsideWork::WaitIdleUntil(_lastFrame + step);
+        _lastFrame = steady_clock::now();
+        _clock->Advance(1.0 / 60.0);
+    }
     void EndFrame() override {}
     bool closed() const override { return false; }
     FrameOutput* output() override { return _target.renderer(); }
@@ -62,6 +74,7 @@ public:
 private:
     SoftwareTarget _target;
     std::shared_ptr<ManualClock> _clock;
+    std::chrono::steady_clock::time_point _lastFrame;
     bool _sdl = false;
 };
 
