@@ -204,6 +204,7 @@ std::string CommandLine::Usage(const std::string& program) {
     return "Usage: " + program + " [options]\n"
            "\n"
            "  --headless          no window and no sound device; frames advance a fixed 1/60 s\n"
+           "                      (no faster than the wall clock while a request or a worker runs)\n"
            "  --size WxH          window (or headless screen) size in pixels (default 1280x720)\n"
            "  --dpi N             screen density the game sees (default: the display's; 160 headless)\n"
            "  --frames N          stop after N frames\n"
