@@ -16,44 +16,38 @@ struct Entry {
     std::string name;
     SceneManager::Builder builder;
 };
-std::map<int, Entry>& Registry() {
-    static std::map<int, Entry> registry;
-    return registry;
-}
-std::vector<std::function<void()>>& AfterLoad() {
-    static std::vector<std::function<void()>> actions;
-    return actions;
-}
-std::optional<int>& Pending() {
-    static std::optional<int> pending;
-    return pending;
+// Everything the scene manager holds, in one record: ClearRegistry replaces it.
+struct State {
+    std::map<int, Entry> registry;
+    std::optional<int> pending;                   // a load asked for, carried out at the frame's end
+    std::vector<std::function<void()>> afterLoad;  // run once the next scene has loaded
+};
+State& S() {
+    static State state;
+    return state;
 }
 }  // namespace
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
-    Registry()[buildIndex] = Entry{std::move(name), std::move(builder)};
+    S().registry[buildIndex] = Entry{std::move(name), std::move(builder)};
 }
 
-void SceneManager::ClearRegistry() {
-    Registry().clear();
-    Pending().reset();
-    AfterLoad().clear();
-}
+void SceneManager::ClearRegistry() { S() = State{}; }
 
-void SceneManager::RunAfterNextSceneLoad(std::function<void()> action) { AfterLoad().push_back(std::move(action)); }
+void SceneManager::RunAfterNextSceneLoad(std::function<void()> action) { S().afterLoad.push_back(std::move(action)); }
 
 void SceneManager::LoadScene(int buildIndex) {
-    if (!Registry().count(buildIndex)) {
+    if (!S().registry.count(buildIndex)) {
         Log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex));
         return;
     }
-    Pending() = buildIndex;
+    S().pending = buildIndex;
 }
 
 void SceneManager::LoadScene(const std::string& name) {
-    for (auto& [index, entry] : Registry()) {
+    for (auto& [index, entry] : S().registry) {
         if (entry.name == name) {
-            Pending() = index;
+            S().pending = index;
             return;
         }
     }
@@ -66,19 +60,19 @@ SceneInfo SceneManager::GetActiveScene() {
     return {s->name(), s->buildIndex()};
 }
 
-bool SceneManager::HasPendingLoad() { return Pending().has_value(); }
-std::optional<int> SceneManager::PendingLoad() { return Pending(); }
+bool SceneManager::HasPendingLoad() { return S().pending.has_value(); }
+std::optional<int> SceneManager::PendingLoad() { return S().pending; }
 
 void SceneManager::ApplyPendingLoad() {
-    if (!Pending()) return;
-    int index = *Pending();
-    Pending().reset();
+    if (!S().pending) return;
+    int index = *S().pending;
+    S().pending.reset();
     LoadImmediately(index);
 }
 
 bool SceneManager::LoadImmediately(int buildIndex) {
-    auto it = Registry().find(buildIndex);
-    if (it == Registry().end()) {
+    auto it = S().registry.find(buildIndex);
+    if (it == S().registry.end()) {
         Log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
@@ -89,8 +83,8 @@ bool SceneManager::LoadImmediately(int buildIndex) {
     w.BeginBuild();
     it->second.builder(*w.activeScene());
     w.EndBuild();
-    auto actions = std::move(AfterLoad());
-    AfterLoad().clear();
+    auto actions = std::move(S().afterLoad);
+    S().afterLoad.clear();
     for (auto& action : actions)
         if (action) action();
     return true;
