@@ -90,8 +90,13 @@ void Engine::RunFrame() {
     RunPhase(FramePhase::GuiEnd);
     RunPhase(FramePhase::Present);
 
+    // What goes now (objects destroyed during the frame, the scene a load replaces) was still
+    // drawn in it: the next frame shows the screen without it, or a sleeping window would keep
+    // showing, say, a closed full-screen picture until the next input.
+    const bool changes = World::Get().HasPendingDestroy() || SceneManager::HasPendingLoad();
     World::Get().FlushDestroyed();
     SceneManager::ApplyPendingLoad();
+    if (changes) _frameRequested = true;
     RunPhase(FramePhase::EndOfFrame);
 }
 

@@ -56,3 +56,25 @@ TEST(EngineTest, AStillScreenNeedsNoFrameUntilItsNextTimedRoutine) {
         Time::SetTimeScale(1);
     }
 }
+
+// An object destroyed during a frame was still drawn in it: the frame after shows it gone, so a
+// sleeping window does not keep the old picture.
+TEST(EngineTest, AnObjectDestroyedDuringAFrameAsksForTheNextOne) {
+    struct Closes : Component {
+        Handle<GameObject> target;
+        void Update() override {
+            if (target) GameObject::Destroy(target.Get());
+        }
+        bool NeedsFrames() const override { return static_cast<bool>(target); }
+    };
+    test::TestWorld world;
+    GameObject* card = GameObject::Create("Card");
+    Closes* closes = GameObject::Create("Closer")->AddComponent<Closes>();
+    world.Step();
+    closes->target = card;
+    world.Step();  // destroyed in its Update, removed at the frame's end
+    EXPECT_FALSE(closes->target);
+    EXPECT_TRUE(Engine::Get().NeedsFrameNow()) << "the picture still shows the card";
+    world.Step();
+    EXPECT_FALSE(Engine::Get().NeedsFrameNow()) << Engine::Get().FrameReason();
+}
