@@ -26,18 +26,6 @@ std::optional<fs::path> folder;
 
 std::string Errno() { return std::strerror(errno); }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 bool EnsureFolder(const fs::path& path, std::string& error) {
     std::error_code ec;
     fs::create_directories(path, ec);
@@ -184,7 +172,7 @@ bool DataFolder::Append(std::string_view name, std::string_view line) {
     // One write for line and break, so a reader never sees a line without its end.
     std::string text(line);
     text += '\n';
-    bool ok = WriteAll(fd, text);
+    bool ok = LocalFile::WriteAll(fd, text);
     std::string error = ok ? "" : Errno();
     ::close(fd);
     if (!ok) Log::Error("DataFolder.Append: cannot write " + std::string(name) + ": " + error);

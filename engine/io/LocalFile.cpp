@@ -45,18 +45,6 @@ int OpenForReading(const fs::path& file, std::string& error) {
     return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // The process's file-creation mask, read without changing it (umask() would, for every thread).
 mode_t CurrentUmask() {
     std::ifstream in("/proc/self/status");
@@ -74,6 +62,18 @@ void SyncFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+bool LocalFile::WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 std::string LocalFile::SizeText(std::size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -145,7 +145,7 @@ bool LocalFile::Replace(const fs::path& file, std::string_view bytes, std::strin
         return false;
     }
     int failure = 0;
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) failure = errno;
+    if (::fchmod(fd, mode) != 0 || !LocalFile::WriteAll(fd, bytes) || ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && !failure) failure = errno;
     // The target is looked at again just before the rename: what took its place meanwhile is
     // not replaced.

@@ -40,6 +40,10 @@ public:
     // file. Empty when it is absent or a regular file.
     static std::string CheckReplaceable(const std::filesystem::path& file);
 
+    // Writes all the bytes to an open file, again after a write cut short or interrupted; false
+    // (errno set) when a write fails.
+    static bool WriteAll(int fd, std::string_view bytes);
+
     // "16 MiB", "256 KiB", "100 bytes".
     static std::string SizeText(std::size_t bytes);
 };

@@ -5,7 +5,7 @@
 
 #include <cctype>
 #include <exception>
-#include <fstream>
+#include <optional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -61,22 +61,11 @@ void Finish(WebRequestState& state) {
 }
 
 void ReadPicture(WebRequestState& state, const std::filesystem::path& file, size_t cap) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size > static_cast<std::streamoff>(cap)) {
-            state.error = file.filename().string() + ": the file is larger than " + SizeText(cap);
-            return;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    if (!in && bytes.empty()) {
-        state.error = file.filename().string() + ": cannot read the file";
-        return;
-    }
+    // Only a regular file within the cap, checked on the opened file: a pipe in its place would
+    // hold the worker up, a huge file would be read whole.
+    std::optional<std::string> read = LocalFile::Read(file, cap, state.error);
+    if (!read) return;
+    const std::string& bytes = *read;
     // A picture that does not decode is a result, not a failed request: the caller sees no
     // texture and decides what to say.
     DecodedPicture picture = ImageDecoder::Decode(bytes);
