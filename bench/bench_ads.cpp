@@ -61,7 +61,7 @@ static void BM_LevelFrameWithATestInterstitialShown(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     SoftwareTarget target;
     target.Open(1280, 720);
-    target.renderer()->Install();
+    target.presenter()->Install();
     Screen::Set(1280, 720);
     sdk::AdNetwork::SetSettings(Filling());
     w.EnterLevel("Animals");

@@ -37,7 +37,7 @@ static void BM_LevelFrameWith8Balloons_Software1280x720(benchmark::State& state)
     test::GameWorld w;
     SoftwareTarget target;
     target.Open(1280, 720);
-    target.renderer()->Install();
+    target.presenter()->Install();
     w.EnterLevel("Animals");
     BalloonGenerator::current->StartBalloonsGeneration();
     w.world.StepUntil([] { return Balloons() >= 8; }, 60 * 30);

@@ -53,7 +53,7 @@ public:
         Engine::Get().Reset();
         Resources::SetRoot(std::string(SM_SOURCE_DIR) + "/assets");
         _target.Open(1280, 720);
-        _target.renderer()->Install();
+        _target.presenter()->Install();
         SceneManager::Register(0, "Bench", std::move(builder));
         SceneManager::LoadImmediately(0);
         Frame();  // pictures rasterised and texts laid out once, outside the measure
@@ -70,7 +70,7 @@ public:
         _clock->Advance(1.0 / 60.0);
         Engine::Get().RunFrame();
     }
-    SceneRenderer& renderer() { return *_target.renderer(); }
+    FramePresenter& presenter() { return *_target.presenter(); }
 
 private:
     std::shared_ptr<ManualClock> _clock;
@@ -104,7 +104,7 @@ void BM_StillScene_10Pictures5Texts(benchmark::State& state) {
         }
     });
     for (auto _ : state) {
-        if (state.range(0)) bench.renderer().Invalidate();
+        if (state.range(0)) bench.presenter().Invalidate();
         bench.Frame();
     }
 }

@@ -25,7 +25,7 @@ struct Shot {
     SoftwareTarget target;
     Shot(int width, int height) {
         EXPECT_TRUE(target.Open(width, height));
-        target.renderer()->Install();
+        target.presenter()->Install();
     }
 };
 

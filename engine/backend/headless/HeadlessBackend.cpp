@@ -49,8 +49,8 @@ public:
             return AddSeconds(start, static_cast<int64_t>(std::floor(clock->Now() - origin + 1e-9)));
         });
         // The frames are built and compared; pixels are painted only when a screenshot asks.
-        _target.renderer()->paintEveryFrame = false;
-        _target.renderer()->Install();
+        _target.presenter()->paintEveryFrame = false;
+        _target.presenter()->Install();
         return true;
     }
     void BeginFrame() override {
@@ -62,7 +62,7 @@ public:
     }
     void EndFrame() override {}
     bool closed() const override { return false; }
-    FrameOutput* output() override { return _target.renderer(); }
+    FrameOutput* output() override { return _target.presenter(); }
     void Close() override {
         SetLocalNowSource({});
         _target.Close();

@@ -9,7 +9,7 @@ namespace engine {
 SoftwareTarget::~SoftwareTarget() { Close(); }
 
 void SoftwareTarget::Close() {
-    _scene.reset();  // its textures go before the renderer
+    _presenter.reset();  // its textures go before the renderer
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
     _surface.reset();
@@ -25,31 +25,31 @@ bool SoftwareTarget::Open(int width, int height, std::string* error) {
         Close();
         return false;
     }
-    _scene = std::make_unique<SceneRenderer>(_renderer);
+    _presenter = std::make_unique<FramePresenter>(_renderer);
     Screen::Set(width, height);
     return true;
 }
 
 bool SoftwareTarget::Resize(int width, int height, std::string* error) {
-    // The scene renderer keeps its settings and hooks across the new target.
-    SceneRenderer* old = _scene.get();
+    // The frame presenter keeps its settings and hooks across the new target.
+    FramePresenter* old = _presenter.get();
     if (!old) return Open(width, height, error);
     Color background = old->backgroundColor;
     bool capture = old->captureFrames, everyFrame = old->paintEveryFrame;
     auto present = old->present;
     const bool installed = old->installed();
     if (!Open(width, height, error)) return false;
-    if (installed) _scene->Install();
-    _scene->backgroundColor = background;
-    _scene->captureFrames = capture;
-    _scene->paintEveryFrame = everyFrame;
-    _scene->present = present;
+    if (installed) _presenter->Install();
+    _presenter->backgroundColor = background;
+    _presenter->captureFrames = capture;
+    _presenter->paintEveryFrame = everyFrame;
+    _presenter->present = present;
     return true;
 }
 
 uint32_t SoftwareTarget::PixelAt(int x, int y) const {
     if (!_surface || x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return 0;
-    if (_scene) _scene->PaintNow();
+    if (_presenter) _presenter->PaintNow();
     SDL_LockSurface(_surface.get());
     Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch + x * 4);
     SDL_UnlockSurface(_surface.get());

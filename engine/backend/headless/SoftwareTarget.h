@@ -1,12 +1,12 @@
 #pragma once
 // SoftwareTarget is a screen without a window: an SDL surface of a size in pixels with SDL's
-// software renderer drawing into it, and the scene renderer on top. Opening or resizing it sets
+// software renderer drawing into it, and the frame presenter on top. Opening or resizing it sets
 // the engine's Screen to its size. Needs no video driver. Used by the headless backend, the tests
 // and the benchmarks.
 #include <memory>
 #include <string>
 
-#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/FramePresenter.h"
 #include "engine/io/ImageDecoder.h"
 
 struct SDL_Surface;
@@ -28,7 +28,7 @@ public:
     bool Resize(int width, int height, std::string* error = nullptr);
     void Close();
 
-    SceneRenderer* renderer() const { return _scene.get(); }
+    FramePresenter* presenter() const { return _presenter.get(); }
     SDL_Surface* surface() const { return _surface.get(); }
     // The pixel at (x, y) as 0xRRGGBB.
     uint32_t PixelAt(int x, int y) const;
@@ -36,7 +36,7 @@ public:
 private:
     SurfacePtr _surface;
     SDL_Renderer* _renderer = nullptr;
-    std::unique_ptr<SceneRenderer> _scene;
+    std::unique_ptr<FramePresenter> _presenter;
 };
 
 }  // namespace engine

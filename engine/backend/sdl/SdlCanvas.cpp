@@ -36,16 +36,16 @@ bool SdlCanvas::Open(const Spec& spec, std::string& error) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(_renderer, &info) == 0)
         Log::Info(std::string("renderer: ") + info.name + (spec.why.empty() ? "" : " (" + spec.why + ")"));
-    _scene = std::make_unique<SceneRenderer>(_renderer);
-    _scene->present = [renderer = _renderer] { SDL_RenderPresent(renderer); };
-    _scene->captureFrames = spec.captureFrames;
-    _scene->Install();
+    _presenter = std::make_unique<FramePresenter>(_renderer);
+    _presenter->present = [renderer = _renderer] { SDL_RenderPresent(renderer); };
+    _presenter->captureFrames = spec.captureFrames;
+    _presenter->Install();
     UpdateScreenSize();
     return true;
 }
 
 void SdlCanvas::Close() {
-    _scene.reset();  // its textures go before the renderer
+    _presenter.reset();  // its textures go before the renderer
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
     if (_window) SDL_DestroyWindow(_window);
@@ -67,7 +67,7 @@ bool SdlCanvas::Handle(const SDL_Event& e) {
                 UpdateScreenSize();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
                 // The window's pixels may be gone: the next frame is painted even if unchanged.
-                if (_scene) _scene->Invalidate();
+                if (_presenter) _presenter->Invalidate();
                 Engine::Get().RequestFrame();
             }
             return true;

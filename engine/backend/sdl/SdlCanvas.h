@@ -1,7 +1,7 @@
 #pragma once
 // SdlCanvas is what the window and the browser backends share: SDL's video system started with
 // the game's settings, one SDL window (a desktop window, or the page's canvas) with its renderer
-// and the scene renderer on it, and the events both handle alike: a new size becomes the
+// and the frame presenter on it, and the events both handle alike: a new size becomes the
 // engine's Screen, an uncovered window is painted again, the keys the game knows (Escape and
 // the system's back key, Space, Return) and the mouse and fingers as pointers. Each backend
 // keeps what differs: the window's renderer choice, sleep and full-screen key, the browser's
@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/FramePresenter.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -26,7 +26,7 @@ public:
         bool software = false;        // SDL's software renderer on a plain window framebuffer
         std::string name = "window";  // what the messages call it ("window", "canvas")
         std::string why;              // why this renderer, added to the renderer's log line
-        bool captureFrames = false;   // keep each frame for a screenshot (see SceneRenderer)
+        bool captureFrames = false;   // keep each frame for a screenshot (see FramePresenter)
     };
 
     SdlCanvas() = default;
@@ -36,7 +36,7 @@ public:
 
     // Starts SDL's video, events and timers; false with the reason in error.
     bool Start(std::string& error);
-    // Makes the window, its renderer and the scene renderer (installed into the engine's phases)
+    // Makes the window, its renderer and the frame presenter (installed into the engine's phases)
     // and sets the Screen to its size; false with the reason in error.
     bool Open(const Spec& spec, std::string& error);
     // Everything Start and Open made, in reverse; safe to call twice.
@@ -57,7 +57,7 @@ public:
     void ClearKeyQueued() { _keyQueued = false; }
 
     SDL_Window* window() const { return _window; }
-    SceneRenderer* scene() const { return _scene.get(); }
+    FramePresenter* presenter() const { return _presenter.get(); }
 
     static double SecondsSince(Uint64 start) {
         return static_cast<double>(SDL_GetPerformanceCounter() - start) /
@@ -67,7 +67,7 @@ public:
 private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    std::unique_ptr<SceneRenderer> _scene;
+    std::unique_ptr<FramePresenter> _presenter;
     bool _sdl = false;
     bool _keyQueued = false;
 };

@@ -79,7 +79,7 @@ public:
     void EndFrame() override {}
 
     bool closed() const override { return _closed; }
-    FrameOutput* output() override { return _canvas.scene(); }
+    FrameOutput* output() override { return _canvas.presenter(); }
 
     void Close() override {
         if (g_active == this) g_active = nullptr;

@@ -98,7 +98,7 @@ public:
     }
 
     bool closed() const override { return _closed; }
-    FrameOutput* output() override { return _canvas.scene(); }
+    FrameOutput* output() override { return _canvas.presenter(); }
 
     void Close() override {
         // The mixer's thread may ask for frames until the sound device is closed.

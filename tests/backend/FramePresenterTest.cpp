@@ -1,4 +1,4 @@
-// SceneRenderer on the headless software screen: the letterboxed canvas, pixels where the camera
+// FramePresenter on the headless software screen: the letterboxed canvas, pixels where the camera
 // and the world corners say, drawing order, pictures, texts and their failures.
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ struct Screen2D {
         world.RegisterScene(0, "Drawn", [](Scene&) {});
         world.Load(0);
         EXPECT_TRUE(target.Open(w, h));
-        target.renderer()->Install();
-        target.renderer()->backgroundColor = Color::White();
+        target.presenter()->Install();
+        target.presenter()->backgroundColor = Color::White();
     }
     uint32_t At(int x, int y) const { return target.PixelAt(x, y); }
     void Frame() { world.Step(); }
@@ -83,7 +83,7 @@ bool Dark(uint32_t p) { return (p >> 16) < 0x80 && ((p >> 8) & 0xff) < 0x80 && (
 
 }  // namespace
 
-TEST(SceneRendererTest, AfterAResizeTheCanvasFillsTheWindowWithItsProportionsKept) {
+TEST(FramePresenterTest, AfterAResizeTheCanvasFillsTheWindowWithItsProportionsKept) {
     Screen2D s;
     Box(nullptr, "Canvas", {0, 0}, {1920, 1080}, {1, 0, 0, 1});
     // A band reaching far beyond the canvas on every side, behind nothing: it shows wherever the
@@ -119,7 +119,7 @@ TEST(SceneRendererTest, AfterAResizeTheCanvasFillsTheWindowWithItsProportionsKep
     }
 }
 
-TEST(SceneRendererTest, PixelsLieWhereTheCameraPutsTheWorldCorners) {
+TEST(FramePresenterTest, PixelsLieWhereTheCameraPutsTheWorldCorners) {
     Screen2D s(800, 450);
     GameObject* parent = GameObject::Create("Parent");
     parent->transform()->localPosition = {-300, 100, 0};
@@ -156,7 +156,7 @@ TEST(SceneRendererTest, PixelsLieWhereTheCameraPutsTheWorldCorners) {
     }
 }
 
-TEST(SceneRendererTest, DrawsInHierarchyOrderWithKeptObjectsOnTop) {
+TEST(FramePresenterTest, DrawsInHierarchyOrderWithKeptObjectsOnTop) {
     Screen2D s(192, 108);  // one pixel is ten units
     Box(nullptr, "Below", {0, 0}, {400, 400}, {1, 0, 0, 1});
     Box(nullptr, "Above", {100, 0}, {400, 400}, {0, 0, 1, 1});
@@ -175,7 +175,7 @@ TEST(SceneRendererTest, DrawsInHierarchyOrderWithKeptObjectsOnTop) {
     EXPECT_EQ(s.At(96 - 30, 54), kBlack); // the kept object over the shown scene
 }
 
-TEST(SceneRendererTest, TintAndGroupAlphaBlend) {
+TEST(FramePresenterTest, TintAndGroupAlphaBlend) {
     Screen2D s(192, 108);
     GameObject* group = GameObject::Create("Group");
     auto* fade = group->AddComponent<CanvasGroup>();
@@ -193,22 +193,22 @@ TEST(SceneRendererTest, TintAndGroupAlphaBlend) {
     EXPECT_EQ(s.At(96, 54), kBlue);
 }
 
-TEST(SceneRendererTest, SvgPicturesAreDrawnAgainAtTheirDrawnSize) {
+TEST(FramePresenterTest, SvgPicturesAreDrawnAgainAtTheirDrawnSize) {
     Screen2D s(960, 540);  // half the canvas: one pixel is two units
     Image* apple = Box(nullptr, "Apple", {0, 0}, {200, 210}, Color::White());
     apple->sprite = Resources::LoadSprite("Textures/Items/ItemsFruits/apple");
     ASSERT_TRUE(apple->sprite && apple->sprite->texture->isSvg);
     s.Frame();
-    EXPECT_EQ(s.target.renderer()->stats().rasterised, 1);
+    EXPECT_EQ(s.target.presenter()->stats().rasterised, 1);
     EXPECT_EQ(Count(s.target, {0, 0, 960, 540}, [](uint32_t p) { return p != kWhite; }) > 0, true);
     s.Frame();
-    EXPECT_EQ(s.target.renderer()->stats().rasterised, 0);  // the same size comes from the cache
+    EXPECT_EQ(s.target.presenter()->stats().rasterised, 0);  // the same size comes from the cache
     // Growing every frame: a step size now and then, not a raster per frame.
     int rasters = 0;
     for (int i = 1; i <= 30; ++i) {
         apple->transform()->localScale = {1 + i * 0.1f, 1 + i * 0.1f, 1};
         s.Frame();
-        rasters += s.target.renderer()->stats().rasterised;
+        rasters += s.target.presenter()->stats().rasterised;
     }
     EXPECT_GE(rasters, 2);
     EXPECT_LE(rasters, 10);
@@ -218,24 +218,24 @@ TEST(SceneRendererTest, SvgPicturesAreDrawnAgainAtTheirDrawnSize) {
     rasters = 0;
     for (int i = 0; i < 40; ++i) {
         s.Frame();
-        rasters += s.target.renderer()->stats().rasterised;
+        rasters += s.target.presenter()->stats().rasterised;
     }
     EXPECT_EQ(rasters, 1);
     EXPECT_FALSE(Engine::Get().NeedsFrameNow()) << Engine::Get().FrameReason();
     s.Frame();
-    EXPECT_EQ(s.target.renderer()->stats().rasterised, 0);
+    EXPECT_EQ(s.target.presenter()->stats().rasterised, 0);
 
     struct Case {
         float pixels;
         int bucket;
     };
     for (Case c : {Case{1, 8}, Case{8, 8}, Case{9, 10}, Case{16, 16}, Case{100, 108}, Case{1000, 1024}, Case{1025, 1218}}) {
-        EXPECT_EQ(SceneRenderer::SvgBucket(c.pixels), c.bucket) << c.pixels;
-        EXPECT_GE(SceneRenderer::SvgBucket(c.pixels), c.pixels);
+        EXPECT_EQ(FramePresenter::SvgBucket(c.pixels), c.bucket) << c.pixels;
+        EXPECT_GE(FramePresenter::SvgBucket(c.pixels), c.pixels);
     }
 }
 
-TEST(SceneRendererTest, BadPictureBytesGiveOneErrorAndNothingDrawn) {
+TEST(FramePresenterTest, BadPictureBytesGiveOneErrorAndNothingDrawn) {
     Screen2D s(192, 108);
     auto bad = Texture::FromBytes("Broken", std::string("\x89PNG\r\n\x1a\n") + "not really a picture");
     EXPECT_FALSE(bad);
@@ -248,7 +248,7 @@ TEST(SceneRendererTest, BadPictureBytesGiveOneErrorAndNothingDrawn) {
     EXPECT_EQ(s.world.Count(LogType::Error), 1);
 }
 
-TEST(SceneRendererTest, TextIsDrawnInItsRectangleWithItsColours) {
+TEST(FramePresenterTest, TextIsDrawnInItsRectangleWithItsColours) {
     Screen2D s(960, 540);
     GameObject* o = GameObject::Create("Label");
     o->transform()->SetSize({800, 200});
@@ -262,17 +262,17 @@ TEST(SceneRendererTest, TextIsDrawnInItsRectangleWithItsColours) {
     EXPECT_GT(Count(s.target, rect, Dark), 200);
     EXPECT_GT(Count(s.target, rect, Reddish), 200);
     EXPECT_EQ(Count(s.target, {0, 0, 960, 200}, [](uint32_t p) { return p != kWhite; }), 0);
-    EXPECT_EQ(s.target.renderer()->stats().textRenders, 1);
+    EXPECT_EQ(s.target.presenter()->stats().textRenders, 1);
     s.Frame();
-    EXPECT_EQ(s.target.renderer()->stats().textRenders, 0);  // unchanged: from the cache
+    EXPECT_EQ(s.target.presenter()->stats().textRenders, 0);  // unchanged: from the cache
     text->color = {0, 0, 1, 1};
     s.Frame();
-    EXPECT_EQ(s.target.renderer()->stats().textRenders, 1);
+    EXPECT_EQ(s.target.presenter()->stats().textRenders, 1);
     EXPECT_EQ(Count(s.target, rect, Dark), Count(s.target, rect, [](uint32_t p) { return p == kBlack; }));
     EXPECT_EQ(s.world.Count(LogType::Error), 0);
 }
 
-TEST(SceneRendererTest, WrapsAlignsAndFitsText) {
+TEST(FramePresenterTest, WrapsAlignsAndFitsText) {
     Screen2D s(1920, 1080);  // one unit is one pixel
     GameObject* o = GameObject::Create("Label");
     o->transform()->SetSize({300, 400});
@@ -309,7 +309,7 @@ TEST(SceneRendererTest, WrapsAlignsAndFitsText) {
     EXPECT_GT(Bounds(s.target, kBlack).w, 300);  // overflowing, centred
 }
 
-TEST(SceneRendererTest, AnOutlandishFontSizeIsClampedAndOtherTextsStayDrawn) {
+TEST(FramePresenterTest, AnOutlandishFontSizeIsClampedAndOtherTextsStayDrawn) {
     Screen2D s(960, 540);
     GameObject* huge = GameObject::Create("Huge");
     huge->transform()->SetSize({400, 100});
@@ -333,9 +333,9 @@ TEST(SceneRendererTest, AnOutlandishFontSizeIsClampedAndOtherTextsStayDrawn) {
     EXPECT_EQ(s.world.Count(LogType::Error), 0);
 }
 
-TEST(SceneRendererTest, AMissingFontGivesOneErrorAndNoText) {
+TEST(FramePresenterTest, AMissingFontGivesOneErrorAndNoText) {
     Screen2D s(192, 108);
-    s.target.renderer()->fonts().SetFaceFile("/nonexistent/font.ttf");
+    s.target.presenter()->fonts().SetFaceFile("/nonexistent/font.ttf");
     GameObject* o = GameObject::Create("Label");
     o->transform()->SetSize({1600, 800});
     auto* text = o->AddComponent<Text>();
@@ -344,7 +344,7 @@ TEST(SceneRendererTest, AMissingFontGivesOneErrorAndNoText) {
     GUIStyle style;
     s.Frame();
     GUI::Label({0, 0, 100, 20}, "also invisible", style);
-    s.target.renderer()->DrawGui();
+    s.target.presenter()->DrawGui();
     text->text = "changed";
     s.Frame();
     EXPECT_EQ(s.world.Count(LogType::Error), 1);
@@ -352,12 +352,12 @@ TEST(SceneRendererTest, AMissingFontGivesOneErrorAndNoText) {
     EXPECT_EQ(Count(s.target, {0, 0, 192, 108}, [](uint32_t p) { return p != kWhite; }), 0);
 }
 
-TEST(SceneRendererTest, FindsAFaceWithLatinAndCyrillic) {
+TEST(FramePresenterTest, FindsAFaceWithLatinAndCyrillic) {
     EXPECT_FALSE(Fonts::FindFaceFile("DejaVu Sans", true).empty());
     EXPECT_FALSE(Fonts::FindFaceFile("DejaVu Sans", false).empty());
 }
 
-TEST(SceneRendererTest, AScrollViewShowsItsContentOnlyInsideItself) {
+TEST(FramePresenterTest, AScrollViewShowsItsContentOnlyInsideItself) {
     Screen2D s(192, 108);
     GameObject* view = Box(nullptr, "View", {0, 0}, {400, 400}, {0, 0, 1, 1})->gameObject();
     auto* scroll = view->AddComponent<ScrollRect>();
@@ -369,7 +369,7 @@ TEST(SceneRendererTest, AScrollViewShowsItsContentOnlyInsideItself) {
     EXPECT_EQ(red.w, 40);
 }
 
-TEST(SceneRendererTest, GuiCommandsAreDrawnLastInScreenPixels) {
+TEST(FramePresenterTest, GuiCommandsAreDrawnLastInScreenPixels) {
     Screen2D s(400, 300);
     Box(nullptr, "Cover", {0, 0}, {4000, 4000}, {0, 0, 1, 1});  // the whole screen, beyond the canvas too
     auto texture = Resources::LoadSprite("Textures/UI/panel");
@@ -380,13 +380,13 @@ TEST(SceneRendererTest, GuiCommandsAreDrawnLastInScreenPixels) {
     style.fontSize = 18;
     style.textColor = {1, 0, 0, 1};
     GUI::Label({200, 0, 200, 30}, "GUI", style);
-    s.target.renderer()->DrawGui();
+    s.target.presenter()->DrawGui();
     EXPECT_GT(Count(s.target, {10, 20, 50, 40}, [](uint32_t p) { return p != kBlue; }), 500);
     EXPECT_EQ(Count(s.target, {0, 70, 400, 230}, [](uint32_t p) { return p != kBlue; }), 0);
     EXPECT_GT(Count(s.target, {200, 0, 200, 30}, Reddish), 10);
 }
 
-TEST(SceneRendererTest, OutlinesAndVeryLongTextsAreDrawnToo) {
+TEST(FramePresenterTest, OutlinesAndVeryLongTextsAreDrawnToo) {
     Screen2D s(960, 540);
     GameObject* o = GameObject::Create("Label");
     o->transform()->SetSize({1600, 400});
@@ -412,10 +412,10 @@ TEST(SceneRendererTest, OutlinesAndVeryLongTextsAreDrawnToo) {
     EXPECT_EQ(s.world.Count(LogType::Error), 0);
 }
 
-TEST(SceneRendererTest, AnUnchangedDrawListIsNeitherPaintedNorPresented) {
+TEST(FramePresenterTest, AnUnchangedDrawListIsNeitherPaintedNorPresented) {
     Screen2D s(192, 108);
     int presents = 0;
-    s.target.renderer()->present = [&] { ++presents; };
+    s.target.presenter()->present = [&] { ++presents; };
     Image* box = Box(nullptr, "Box", {0, 0}, {400, 400}, {1, 0, 0, 1});
     s.Frame();
     EXPECT_EQ(presents, 1);
@@ -425,28 +425,28 @@ TEST(SceneRendererTest, AnUnchangedDrawListIsNeitherPaintedNorPresented) {
     s.Frame();
     s.Frame();
     EXPECT_EQ(presents, 1);
-    EXPECT_EQ(s.target.renderer()->framesUnchanged(), 2);
+    EXPECT_EQ(s.target.presenter()->framesUnchanged(), 2);
     EXPECT_EQ(s.At(96, 54), kBlack);
     // A change paints and presents again.
     box->color = {0, 0, 1, 1};
     s.Frame();
     EXPECT_EQ(presents, 2);
     EXPECT_EQ(s.At(96, 54), kBlue);
-    EXPECT_EQ(s.target.renderer()->framesDrawn(), 2);
+    EXPECT_EQ(s.target.presenter()->framesDrawn(), 2);
 }
 
-TEST(SceneRendererTest, PaintingOnDemandPaintsOnlyWhenPixelsAreAskedFor) {
+TEST(FramePresenterTest, PaintingOnDemandPaintsOnlyWhenPixelsAreAskedFor) {
     Screen2D s(192, 108);
     int presents = 0;
-    s.target.renderer()->present = [&] { ++presents; };
-    s.target.renderer()->paintEveryFrame = false;
+    s.target.presenter()->present = [&] { ++presents; };
+    s.target.presenter()->paintEveryFrame = false;
     Image* box = Box(nullptr, "Box", {0, 0}, {400, 400}, {1, 0, 0, 1});
     s.Frame();
     box->color = {0, 0, 1, 1};
     s.Frame();
     EXPECT_EQ(presents, 0);
-    EXPECT_EQ(s.target.renderer()->framesDrawn(), 2);
-    SurfacePtr pixels = s.target.renderer()->ReadPixels();
+    EXPECT_EQ(s.target.presenter()->framesDrawn(), 2);
+    SurfacePtr pixels = s.target.presenter()->ReadPixels();
     ASSERT_TRUE(pixels);
     const Uint8* p = static_cast<const Uint8*>(pixels->pixels) + 54 * pixels->pitch + 96 * 3;
     EXPECT_EQ((p[0] << 16) | (p[1] << 8) | p[2], static_cast<int>(kBlue));  // the last frame's list
@@ -463,7 +463,7 @@ struct Clips : Component {
 
 // A full-screen card is drawn over the GUI's strip and over objects later in the hierarchy, and
 // still within the clip of a view that holds it.
-TEST(SceneRendererTest, ACardDrawnOverTheGuiCoversItsStripWithinItsClip) {
+TEST(FramePresenterTest, ACardDrawnOverTheGuiCoversItsStripWithinItsClip) {
     Screen2D s(192, 108);  // one pixel is ten units
     Box(nullptr, "Cover", {0, 0}, {4000, 4000}, {0, 0, 1, 1});
     GameObject* view = GameObject::Create("View");
@@ -476,7 +476,7 @@ TEST(SceneRendererTest, ACardDrawnOverTheGuiCoversItsStripWithinItsClip) {
     ASSERT_TRUE(strip);
     s.Frame();
     GUI::DrawTexture({0, 0, 192, 20}, strip->texture);
-    s.target.renderer()->DrawGui();
+    s.target.presenter()->DrawGui();
     EXPECT_EQ(s.At(96, 10), kRed) << "the card over the strip";
     EXPECT_EQ(s.At(96, 54), kRed) << "the card over a later object";
     const uint32_t beside = s.At(20, 10);

@@ -1,7 +1,7 @@
 #pragma once
-// SceneRenderer puts a frame on an SDL renderer. In the Draw phase the canvas builds its draw
-// list (SceneDraw), in GuiEnd the immediate-mode GUI appends its commands and then come the
-// scene's items drawn over the GUI (full-screen cards), and in Present the
+// FramePresenter paints a frame and presents it on an SDL renderer. In the Draw phase the
+// canvas builds its draw list (SceneDraw), in GuiEnd the immediate-mode GUI appends its commands
+// and then come the scene's items drawn over the GUI (full-screen cards), and in Present the
 // painter paints the list and the target presents it, unless the list equals the last one
 // presented: then nothing is painted or presented. A renderer that paints only on demand (the
 // headless screen) builds and keeps the lists and paints the last one when its pixels are asked
@@ -29,12 +29,12 @@ struct SDL_Surface;
 
 namespace engine {
 
-class SceneRenderer : public FrameOutput {
+class FramePresenter : public FrameOutput {
 public:
-    explicit SceneRenderer(SDL_Renderer* renderer);
-    ~SceneRenderer() override;
-    SceneRenderer(const SceneRenderer&) = delete;
-    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    explicit FramePresenter(SDL_Renderer* renderer);
+    ~FramePresenter() override;
+    FramePresenter(const FramePresenter&) = delete;
+    FramePresenter& operator=(const FramePresenter&) = delete;
 
     // Under the whole scene, on the whole screen.
     Color backgroundColor{0.08f, 0.08f, 0.1f, 1};

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/FramePresenter.h"
 
 #include <SDL.h>
 
@@ -28,7 +28,7 @@ int MaxTexture(SDL_Renderer* renderer) {
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
+FramePresenter::FramePresenter(SDL_Renderer* renderer)
     : _renderer(renderer),
       _maxTexture(MaxTexture(renderer)),
       _pictures(renderer, _maxTexture),
@@ -37,12 +37,12 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
-SceneRenderer::~SceneRenderer() {
+FramePresenter::~FramePresenter() {
     Uninstall();
     ClearCaches();
 }
 
-void SceneRenderer::Install() {
+void FramePresenter::Install() {
     Uninstall();
     Engine& e = Engine::Get();
     _hooks.push_back(e.AddHook(FramePhase::Draw, [this] { DrawScene(); }));
@@ -50,19 +50,19 @@ void SceneRenderer::Install() {
     _hooks.push_back(e.AddHook(FramePhase::Present, [this] { Present(); }));
 }
 
-void SceneRenderer::Uninstall() {
+void FramePresenter::Uninstall() {
     for (int id : _hooks) Engine::Get().RemoveHook(id);
     _hooks.clear();
 }
 
-void SceneRenderer::ClearCaches() {
+void FramePresenter::ClearCaches() {
     _pictures.Clear();
     _texts.Clear();
     _hasPresented = false;
     _painted = _presentedPainted = false;
 }
 
-const SceneRenderer::Stats& SceneRenderer::stats() const {
+const FramePresenter::Stats& FramePresenter::stats() const {
     _stats.images = _list.images;
     _stats.texts = _list.texts;
     _stats.rasterised = _pictures.rasterised;
@@ -70,7 +70,7 @@ const SceneRenderer::Stats& SceneRenderer::stats() const {
     return _stats;
 }
 
-void SceneRenderer::ChoosePictures(size_t from) {
+void FramePresenter::ChoosePictures(size_t from) {
     for (size_t i = from; i < _list.items.size(); ++i) {
         DrawItem& item = _list.items[i];
         if (item.kind != DrawItem::Kind::Picture) continue;
@@ -78,7 +78,7 @@ void SceneRenderer::ChoosePictures(size_t from) {
     }
 }
 
-void SceneRenderer::DrawScene() {
+void FramePresenter::DrawScene() {
     ++_frame;
     _pictures.rasterised = 0;
     _texts.renders = 0;
@@ -93,7 +93,7 @@ void SceneRenderer::DrawScene() {
     }
 }
 
-void SceneRenderer::DrawGui() {
+void FramePresenter::DrawGui() {
     // Called again outside a frame (tests), the GUI's part is made anew.
     if (_list.items.size() > _sceneItems) _list.items.resize(_sceneItems);
     GUI::AppendTo(_list, _texts);
@@ -104,13 +104,13 @@ void SceneRenderer::DrawGui() {
     _painted = false;
 }
 
-void SceneRenderer::Paint() {
+void FramePresenter::Paint() {
     _painter.Paint(_list);
     _painted = true;
     if (_hasPresented && _list == _presented) _presentedPainted = true;
 }
 
-void SceneRenderer::Present() {
+void FramePresenter::Present() {
     if (_hasPresented && _list == _presented) {
         // The target still shows this picture if it was painted.
         _painted = _presentedPainted;
@@ -134,16 +134,16 @@ void SceneRenderer::Present() {
     if (present) present();
 }
 
-void SceneRenderer::PaintNow() {
+void FramePresenter::PaintNow() {
     if (!_painted) Paint();
 }
 
-SurfacePtr SceneRenderer::ReadPixels() {
+SurfacePtr FramePresenter::ReadPixels() {
     PaintNow();
     return Screenshot::ReadPixels(_renderer);
 }
 
-bool SceneRenderer::SavePng(const std::string& path) {
+bool FramePresenter::SavePng(const std::string& path) {
     if (_lastFrame) return Screenshot::WritePng(_lastFrame.get(), path);
     SurfacePtr pixels = ReadPixels();
     return Screenshot::WritePng(pixels.get(), path);
