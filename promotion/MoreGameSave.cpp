@@ -15,7 +15,7 @@
 #include "engine/io/ImageDecoder.h"
 #include "engine/io/Preferences.h"
 #include "engine/net/WebClient.h"
-#include "engine/time/Background.h"
+#include "engine/time/WorkerJob.h"
 
 namespace MoreGames {
 
@@ -166,7 +166,7 @@ engine::Routine MoreGameSave::Routines::SaveBannerAsync(std::string key, std::st
     struct Staged {
         std::string error, digest;
     };
-    auto job = engine::Background<Staged>::Run(
+    auto job = engine::WorkerJob<Staged>::Run(
         [staging = engine::DataFolder::Path() / StagingName(key), bytes = std::move(bytes)] {
             Staged staged;
             if (!engine::DataFolder::WriteFile(staging, bytes, staged.error)) {
@@ -199,7 +199,7 @@ engine::Routine MoreGameSave::Routines::GetBannerAsync(std::string key, Callback
         if (callback) callback(nullptr, url);
         co_return;
     }
-    auto settle = engine::Background<Settled>::Run(
+    auto settle = engine::WorkerJob<Settled>::Run(
         [folder = engine::DataFolder::Path(), key, digest = engine::Preferences::GetString(DigestKey(key))] {
             return Settle(folder, key, digest);
         });

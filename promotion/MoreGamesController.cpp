@@ -12,7 +12,7 @@
 #include "engine/io/Base64.h"
 #include "engine/io/ImageDecoder.h"
 #include "engine/net/WebClient.h"
-#include "engine/time/Background.h"
+#include "engine/time/WorkerJob.h"
 #include "promotion/MoreGameSave.h"
 
 #ifndef SM_PROMO_HOST
@@ -172,7 +172,7 @@ engine::Routine MoreGamesController::ApplyBody(std::string body) {
 }
 
 engine::Routine MoreGamesController::Routines::ApplyBody(std::string body) {
-    auto job = engine::Background<std::shared_ptr<PromoAnswer>>::Run(
+    auto job = engine::WorkerJob<std::shared_ptr<PromoAnswer>>::Run(
         [body = std::move(body)] {
             auto answer = std::make_shared<PromoAnswer>(PromoAnswer::Decode(body));
             engine::ImageDecoder::EndThread();

@@ -63,7 +63,7 @@ public:
             static_assert(std::is_base_of_v<RoutineAwaitable, std::remove_cvref_t<A>> ||
                               std::is_same_v<std::remove_cvref_t<A>, Routine>,
                           "a Routine can co_await only WaitForSeconds, WaitForSecondsRealtime, NextFrame, "
-                          "WaitForFixedUpdate, WaitUntil, a web request, a Background job or another Routine");
+                          "WaitForFixedUpdate, WaitUntil, a web request, a WorkerJob or another Routine");
             return std::forward<A>(awaitable);
         }
     };

@@ -1,7 +1,7 @@
 #pragma once
-// Background runs one piece of work on a worker thread of its own and lets a routine await it:
+// WorkerJob runs one piece of work on a worker thread of its own and lets a routine await it:
 //
-//   auto job = engine::Background<Decoded>::Run([bytes] { return Decode(bytes); });
+//   auto job = engine::WorkerJob<Decoded>::Run([bytes] { return Decode(bytes); });
 //   co_await job;                // resumed with the routines once the work has ended
 //   Decoded& d = job.result();   // an exception of the work is rethrown here
 //
@@ -21,10 +21,10 @@
 namespace engine {
 
 template <class T>
-class Background : public RoutineAwaitable {
+class WorkerJob : public RoutineAwaitable {
 public:
-    static Background Run(std::function<T()> work) {
-        Background job;
+    static WorkerJob Run(std::function<T()> work) {
+        WorkerJob job;
         job._state = std::make_shared<State>();
         auto run = [state = job._state, work = std::move(work), token = OutsideWork::Begin()]() mutable {
             try {
