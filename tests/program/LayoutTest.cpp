@@ -196,8 +196,10 @@ void CheckEverywhere(Screenful scene, const char* sceneName) {
                     break;
                 }
                 case Screenful::Level: Check(Collect(all, true), where); break;
-                case Screenful::Settings: {
-                    GameObject* panel = Named("SettingsPanel");
+                case Screenful::Settings:
+                case Screenful::Exit: {
+                    // Only the open panel is in reach: its veil takes every other tap.
+                    GameObject* panel = Named(scene == Screenful::Settings ? "SettingsPanel" : "ExitWindow");
                     panel->SetActive(true);
                     w.world.Step();
                     Check(Collect(Under(panel), false), where);
@@ -207,13 +209,6 @@ void CheckEverywhere(Screenful scene, const char* sceneName) {
                     CalculatorController::current->SetupAndShowCalculator([] {});
                     w.world.Step();
                     Check(Collect(Under(CalculatorController::current->СalculatorPanel.Get()), false), where);
-                    break;
-                }
-                case Screenful::Exit: {
-                    GameObject* exit = Named("ExitWindow");
-                    exit->SetActive(true);
-                    w.world.Step();
-                    Check(Collect(Under(exit), false), where);
                     break;
                 }
                 case Screenful::Promotion: {

@@ -259,6 +259,37 @@ try {
     await run.page.close();
   });
 
+  await check('a phone held upright (390 x 844, touch, three pixels a point): the level is laid out upright and played to its end by drags', async () => {
+    const run = await openGame(browser, server.url + 'index.html?lang=en&seed=11', { width: 390, height: 844, ratio: 3 });
+    try {
+      const menu = await waitFor(run.page, 'the upright menu', t => inScene('Menu')(t) && packButton(t) && t, 30000);
+      await new Promise(r => setTimeout(r, 900));
+      await tap(run.page, run.cdp, centre(packButton(await ui(run.page)) || packButton(menu)));
+      await waitFor(run.page, 'the upright level', t => inScene('Game')(t) && itemsAndStencils(t).length > 0 && t, 20000);
+      await new Promise(r => setTimeout(r, 1200));  // the tray has dealt
+      const pairs = itemsAndStencils(await ui(run.page));
+      assert(pairs.length === 5, `${pairs.length} pictures`);
+      for (const p of pairs) {
+        const [, , w, h] = p.picture.screen;
+        assert(Math.min(w, h) >= 90, `${p.picture.sprite} is ${w.toFixed(0)} x ${h.toFixed(0)} points in the tray`);
+        assert(p.picture.screen[0] >= 0 && p.picture.screen[0] + w <= 390.5, `${p.picture.sprite} leaves the screen`);
+      }
+      for (const p of pairs) {
+        const now = await ui(run.page);
+        const target = centre(byPath(now, p.stencil.path));
+        await drag(run.page, run.cdp, [{ from: centre(byPath(now, p.picture.path)), to: target }], 20);
+        await waitFor(run.page, `${p.picture.sprite} placed`, t => {
+          const at = byPath(t, p.picture.path);
+          return at && distance(centre(at), target) < 12 && at;
+        }, 4000);
+      }
+      await waitFor(run.page, 'balloons', t => find(t, o => o.components.includes('BalloonController')) && t, 5000);
+      await waitFor(run.page, 'the next button', t => find(t, o => o.name === 'NextButton') && t, 15000);
+    } finally {
+      await run.page.close();
+    }
+  });
+
   // The promotion's request goes through the page's fetch: answered with the game's origin
   // allowed, its pictures show; without that permission the request fails and says why.
   await check('the promotion loads through the page\'s fetch, and only from a server that allows the page', async () => {
