@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,26 @@ std::pair<int, int> PngSize(const std::string& bytes) {
     return {be(16), be(20)};
 }
 
+// Starts the program with the source tree's resources and its standard error into `err`; its pid.
+pid_t Start(const std::vector<std::string>& args, const fs::path& err) {
+    std::vector<std::string> all{kProgram};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"--assets", kAssets});
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Until the program is loaded the signal would end the child; ignored is what fork and exec keep.
+    auto before = signal(SIGUSR1, SIG_IGN);
+    const pid_t pid = fork();
+    if (pid != 0) {
+        signal(SIGUSR1, before);
+        return pid;
+    }
+    if (!freopen(err.c_str(), "w", stderr)) _exit(126);
+    execv(kProgram.c_str(), argv.data());
+    _exit(127);
+}
+
 }  // namespace
 
 TEST(AppTest, HeadlessScreenshotsRepeatByteForByte) {
@@ -104,18 +125,9 @@ TEST(AppTest, DumpsTheObjectTreeAtExit) {
 TEST(AppTest, DumpsOnSigusr1WhileRunning) {
     fs::path dir = Scratch("signal");
     const fs::path ui = dir / "ui.json";
-    // Until the program is loaded the signal would end the child; ignored is what fork and exec keep.
-    auto before = signal(SIGUSR1, SIG_IGN);
-    pid_t pid = fork();
-    if (pid != 0) signal(SIGUSR1, before);
+    const pid_t pid = Start({"--headless", "--frames", "100000000", "--dump-ui", ui.string(), "--data-dir", (dir / "data").string()},
+                            "/dev/null");
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const std::string out = (dir / "data").string(), file = ui.string();
-        if (!freopen("/dev/null", "w", stderr)) _exit(126);
-        execl(kProgram.c_str(), kProgram.c_str(), "--headless", "--frames", "100000000", "--dump-ui", file.c_str(),
-              "--data-dir", out.c_str(), "--assets", kAssets.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     // Ask until the file appears. The signal may come at any moment of the start, so the run must
     // live through every one; the budget is only there for a run that never gets going (a
     // sanitizer build starts many times slower).
@@ -143,17 +155,8 @@ TEST(AppTest, DumpsOnSigusr1WhileRunning) {
 TEST(AppTest, ASignalWakesASleepingWindowAndTheDumpIsWrittenAtOnce) {
     fs::path dir = Scratch("sleeping");
     const fs::path ui = dir / "ui.json", log = dir / "log.txt";
-    auto before = signal(SIGUSR1, SIG_IGN);
-    pid_t pid = fork();
-    if (pid != 0) signal(SIGUSR1, before);
+    const pid_t pid = Start({"--seconds", "600", "--size", "640x360", "--dump-ui", ui.string(), "--data-dir", (dir / "data").string()}, log);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const std::string out = (dir / "data").string(), file = ui.string();
-        if (!freopen(log.c_str(), "w", stderr)) _exit(126);
-        execl(kProgram.c_str(), kProgram.c_str(), "--seconds", "600", "--size", "640x360", "--dump-ui", file.c_str(),
-              "--data-dir", out.c_str(), "--assets", kAssets.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     struct Reap {
         pid_t pid;
         ~Reap() {
