@@ -277,3 +277,36 @@ TEST(LayoutTest, TheOwnBannerIsMarkedAsAnAdAndFollowsATurn) {
         }
     }
 }
+
+// The menu keeps its card when the screen turns: the card in the middle before is in the middle after.
+TEST(LayoutTest, TheMenuKeepsItsCardAcrossATurn) {
+    test::GameWorld w;
+    Screen::Set(1280, 720);
+    w.EnterMenu();
+    GameObject* right = Named("RightArrowButton");
+    for (int i = 0; i < 2; ++i) {
+        right->GetComponent<Button>()->onClick.Invoke();
+        w.world.StepSeconds(1);
+    }
+    // The card nearest the screen's middle.
+    auto middleCard = [] {
+        const GameObject* best = nullptr;
+        float nearest = 1e9f;
+        for (auto* c : World::Get().components())
+            if (c->TypeName() == "MenuButtonController" || c->gameObject()->name() == "MenuButton(Clone)") {
+                const float x = std::abs(c->transform()->position().x);
+                if (x < nearest) nearest = x, best = c->gameObject();
+            }
+        return std::pair{best, nearest};
+    };
+    const auto [before, offBefore] = middleCard();
+    ASSERT_TRUE(before);
+    EXPECT_LT(offBefore, 5);
+    for (auto [width, height] : {std::pair{390, 844}, std::pair{1280, 720}, std::pair{768, 1024}}) {
+        Screen::Set(width, height);
+        w.world.Step(3);
+        const auto [after, off] = middleCard();
+        EXPECT_EQ(after, before) << width << "x" << height;
+        EXPECT_LT(off, 5) << width << "x" << height;
+    }
+}
