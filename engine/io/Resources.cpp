@@ -18,8 +18,7 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> Resources::_configs;
-std::set<std::pair<std::string, std::type_index>> Resources::_failedConfigs;
+Resources::Loaded Resources::_loaded;
 
 namespace {
 
@@ -29,15 +28,6 @@ constexpr Extensions pictureExtensions = {".svg", ".png", ".jpg", ".jpeg"};
 constexpr Extensions soundExtensions = {".wav", ".ogg"};
 
 std::optional<fs::path> root;
-std::unordered_map<std::string, std::shared_ptr<TextAsset>> texts;
-std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
-std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
-// Sounds that were missing or did not decode: said once, not read again at every play.
-std::set<std::string> failedClips;
-// The same for pictures: a level loads its pack's folder again at every deal.
-std::set<std::string> failedSprites;
-// Picture folders that are missing or cannot be listed: said once.
-std::set<std::string> failedFolders;
 
 fs::path ExecutableFolder() {
     std::error_code ec;
@@ -107,22 +97,22 @@ std::optional<Located> Locate(const std::string& path, std::string_view what, Ex
     return std::nullopt;
 }
 
+}  // namespace
+
 // The sprite of a normalised path: from the cache, or loaded and cached.
-std::shared_ptr<Sprite> SpriteAt(const std::string& path) {
-    if (auto it = sprites.find(path); it != sprites.end()) return it->second;
-    if (failedSprites.count(path)) return nullptr;
+std::shared_ptr<Sprite> Resources::SpriteAt(const std::string& path) {
+    if (auto it = _loaded.sprites.find(path); it != _loaded.sprites.end()) return it->second;
+    if (_loaded.failedSprites.count(path)) return nullptr;
     auto located = Locate(path, "picture", pictureExtensions, LocalFile::kMaxPictureBytes);
     auto texture = located ? Texture::FromBytes(path, located->bytes) : nullptr;
     if (!texture) {
-        failedSprites.insert(path);
+        _loaded.failedSprites.insert(path);
         return nullptr;
     }
     auto sprite = std::make_shared<Sprite>(Sprite{std::move(texture), path});
-    sprites.emplace(path, sprite);
+    _loaded.sprites.emplace(path, sprite);
     return sprite;
 }
-
-}  // namespace
 
 void Resources::SetRoot(fs::path path) { root = std::move(path); }
 
@@ -243,11 +233,11 @@ std::optional<std::string> Resources::NormalisedPath(std::string_view path, std:
 std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path, size_t maxBytes) {
     auto key = NormalisedPath(path, "LoadText");
     if (!key) return nullptr;
-    if (auto it = texts.find(*key); it != texts.end()) return it->second;
+    if (auto it = _loaded.texts.find(*key); it != _loaded.texts.end()) return it->second;
     auto located = Locate(*key, "text resource", textExtensions, maxBytes);
     if (!located) return nullptr;
     auto text = std::make_shared<TextAsset>(TextAsset{*key, std::move(located->bytes)});
-    texts.emplace(*key, text);
+    _loaded.texts.emplace(*key, text);
     return text;
 }
 
@@ -264,7 +254,7 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
     std::error_code ec;
     // A folder that is missing or refused is said once: a level asks for its pack's again at every deal.
     auto refuse = [&](const std::string& why) -> std::vector<std::shared_ptr<Sprite>> {
-        if (failedFolders.insert(*key).second) Log::Error("Resources: " + why);
+        if (_loaded.failedFolders.insert(*key).second) Log::Error("Resources: " + why);
         return {};
     };
     if (!fs::is_directory(dir, ec)) return refuse("no picture folder at \"" + *key + "\" under " + Root().string());
@@ -283,7 +273,7 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
         std::error_code fileError;
         if (picture && !fs::is_directory(file, fileError)) names.insert(name);
     }
-    if (ec && failedFolders.insert(*key).second)
+    if (ec && _loaded.failedFolders.insert(*key).second)
         Log::Error("Resources: cannot list the picture folder \"" + *key + "\": " + ec.message());
     std::vector<std::shared_ptr<Sprite>> result;
     for (const std::string& name : names) {
@@ -295,27 +285,18 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
     auto key = NormalisedPath(path, "LoadAudioClip");
     if (!key) return nullptr;
-    if (auto it = clips.find(*key); it != clips.end()) return it->second;
-    if (failedClips.count(*key)) return nullptr;
+    if (auto it = _loaded.clips.find(*key); it != _loaded.clips.end()) return it->second;
+    if (_loaded.failedClips.count(*key)) return nullptr;
     auto located = Locate(*key, "sound", soundExtensions, LocalFile::kMaxSoundBytes);
     auto clip = located ? AudioClip::FromBytes(*key, located->bytes) : nullptr;
     if (!clip) {
-        failedClips.insert(*key);
+        _loaded.failedClips.insert(*key);
         return nullptr;
     }
-    clips.emplace(*key, clip);
+    _loaded.clips.emplace(*key, clip);
     return clip;
 }
 
-void Resources::Clear() {
-    texts.clear();
-    sprites.clear();
-    clips.clear();
-    failedClips.clear();
-    failedSprites.clear();
-    failedFolders.clear();
-    _configs.clear();
-    _failedConfigs.clear();
-}
+void Resources::Clear() { _loaded = Loaded{}; }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,14 +84,14 @@ public:
         auto key = NormalisedPath(path, "LoadConfig");
         if (!key) return nullptr;
         std::pair<std::string, std::type_index> id{*key, std::type_index(typeid(T))};
-        if (_failedConfigs.count(id)) return nullptr;
-        auto& slot = _configs[id];
+        if (_loaded.failedConfigs.count(id)) return nullptr;
+        auto& slot = _loaded.configs[id];
         if (slot) return std::static_pointer_cast<T>(slot);
         auto text = LoadText(*key);
         std::optional<T> record;
         if (text) record = JsonUtility::FromJson<T>(text->text, text->name);
         if (!record) {
-            _failedConfigs.insert(id);
+            _loaded.failedConfigs.insert(id);
             return nullptr;
         }
         auto config = std::make_shared<T>(std::move(*record));
@@ -106,8 +107,23 @@ public:
     static std::optional<std::string> NormalisedPath(std::string_view path, std::string_view operation);
 
 private:
-    static std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> _configs;
-    static std::set<std::pair<std::string, std::type_index>> _failedConfigs;
+    // Every asset loaded so far, and every one that failed, in one record: Clear replaces it.
+    struct Loaded {
+        std::unordered_map<std::string, std::shared_ptr<TextAsset>> texts;
+        std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
+        std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips;
+        // Sounds that were missing or did not decode: said once, not read again at every play.
+        std::set<std::string> failedClips;
+        // The same for pictures: a level loads its pack's folder again at every deal.
+        std::set<std::string> failedSprites;
+        // Picture folders that are missing or cannot be listed: said once.
+        std::set<std::string> failedFolders;
+        std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> configs;
+        std::set<std::pair<std::string, std::type_index>> failedConfigs;
+    };
+    static Loaded _loaded;
+
+    static std::shared_ptr<Sprite> SpriteAt(const std::string& path);
 };
 
 }  // namespace engine
