@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/Fonts.h"
 #include "engine/backend/sdl/TextLayout.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
@@ -34,50 +35,56 @@ bool BreaksBetweenWords(const std::string& plain, const std::vector<TextLine>& l
 }  // namespace
 
 // Every label of the start scene (with the log window), the menu (with its panels, the gate
-// and the dialogs opened) and a level, in each language, on a full-HD and a smaller screen.
+// and the dialogs opened) and a level, in each language, on a full-HD and a smaller screen, on
+// the landscape and the upright canvas.
 TEST(LabelsTest, EveryLabelOfTheGameFitsItsBoxInEveryLanguage) {
     Fonts fonts;
     int checked = 0;
     for (const char* language : {"en", "fr", "de", "pt", "ru", "es"}) {
         for (int sceneIndex : {0, 1, 2}) {
-            test::GameWorld w;
-            Device::SetLanguageOverride(std::string(language));
-            TestWindow::Ini();
-            scenes::StartOptions options;
-            options.logWindow = true;
-            scenes::SetStartOptions(options);
-            if (sceneIndex == 0) {
-                w.Launch();
-            } else if (sceneIndex == 1) {
-                w.EnterMenu();
-                CalculatorController::current->SetupAndShowCalculator([] {});
-                MainMenuController::current->InternetNOtFoun();
-                for (auto* c : World::Get().components())
-                    if (c->gameObject()->name() == "ExitWindow") c->gameObject()->SetActive(true);
-                w.world.Step();
-            } else {
-                w.EnterLevel("Vehicles");
-            }
-            for (auto* c : World::Get().components()) {
-                auto* text = dynamic_cast<Text*>(c);
-                if (!text || text->text.empty() || !text->shrinkToFit) continue;
-                const Rect r = text->transform()->rect();
-                for (float scale : {1.0f, 2.0f / 3.0f}) {
-                    const TextLook look = TextLayout::LookOf(*text, scale);
-                    const int rw = static_cast<int>(std::lround(r.width * scale));
-                    const int rh = static_cast<int>(std::lround(r.height * scale));
-                    const std::string plain = TextLayout::Plain(text->text, look);
-                    const TextFit fit = TextLayout::Fit(fonts, plain, look, rw, rh);
-                    const std::string where = std::string(language) + " " + text->gameObject()->name() + " \"" + plain +
-                                              "\" at scale " + std::to_string(scale);
-                    EXPECT_FALSE(fit.wordBroken) << where;
-                    EXPECT_TRUE(BreaksBetweenWords(plain, fit.lines)) << where;
-                    EXPECT_LE(fit.width, rw) << where;
-                    EXPECT_LE(fit.height, rh) << where;
-                    ++checked;
+            // On either canvas: upright, some labels have boxes of their own.
+            for (bool upright : {false, true}) {
+                test::GameWorld w;
+                if (upright) Screen::Set(1080, 1920);
+                Device::SetLanguageOverride(std::string(language));
+                TestWindow::Ini();
+                scenes::StartOptions options;
+                options.logWindow = true;
+                scenes::SetStartOptions(options);
+                if (sceneIndex == 0) {
+                    w.Launch();
+                } else if (sceneIndex == 1) {
+                    w.EnterMenu();
+                    CalculatorController::current->SetupAndShowCalculator([] {});
+                    MainMenuController::current->InternetNOtFoun();
+                    for (auto* c : World::Get().components())
+                        if (c->gameObject()->name() == "ExitWindow") c->gameObject()->SetActive(true);
+                    w.world.Step();
+                } else {
+                    w.EnterLevel("Vehicles");
+                }
+                for (auto* c : World::Get().components()) {
+                    auto* text = dynamic_cast<Text*>(c);
+                    if (!text || text->text.empty() || !text->shrinkToFit) continue;
+                    const Rect r = text->transform()->rect();
+                    for (float scale : {1.0f, 2.0f / 3.0f}) {
+                        const TextLook look = TextLayout::LookOf(*text, scale);
+                        const int rw = static_cast<int>(std::lround(r.width * scale));
+                        const int rh = static_cast<int>(std::lround(r.height * scale));
+                        const std::string plain = TextLayout::Plain(text->text, look);
+                        const TextFit fit = TextLayout::Fit(fonts, plain, look, rw, rh);
+                        const std::string where = std::string(language) + (upright ? " upright " : " ") +
+                                                  text->gameObject()->name() + " \"" + plain + "\" at scale " +
+                                                  std::to_string(scale);
+                        EXPECT_FALSE(fit.wordBroken) << where;
+                        EXPECT_TRUE(BreaksBetweenWords(plain, fit.lines)) << where;
+                        EXPECT_LE(fit.width, rw) << where;
+                        EXPECT_LE(fit.height, rh) << where;
+                        ++checked;
+                    }
                 }
             }
         }
     }
-    EXPECT_GT(checked, 6 * 2 * 20);
+    EXPECT_GT(checked, 6 * 2 * 2 * 20);
 }
