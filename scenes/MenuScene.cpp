@@ -1,15 +1,13 @@
 #include <string>
 
 #include "app/BackKeyListener.h"
-#include "engine/core/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
-#include <memory>
-
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/ScreenFit.h"
 #include "engine/ui/ScrollRect.h"
 #include "menu/CalculatorController.h"
+#include "menu/CarouselLayout.h"
 #include "menu/ExitWindow.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuScrollController.h"
@@ -37,32 +35,20 @@ void Veil(GameObject* panel, float alpha) {
     veil->color = {0.1f, 0.08f, 0.18f, alpha};
     panel->AddComponent<engine::ScreenFill>();
 }
-}  // namespace
 
-void BuildMenuScene(engine::Scene&) {
-    SoundController(true);
-    // The banner slot, in the top-left corner where only the sky is. Made before the menu
-    // controller, so the strip's request for a banner comes before the menu hides it.
-    GameObject* banner = BannerStrip(Canvas("BannerCanvas"), {-690, 500}, {520, 81}, true);
-    KeepToScreen(banner, {-1, 1});
-    InPortrait(banner, {-250, 920}, {}, {0, 1});
-    GameObject* menuObject = GameObject::Create("MainMenuController");
-    auto* menu = menuObject->AddComponent<MainMenuController>();
-    engine::Handle<MainMenuController> menuHandle = menu;
-
-    GameObject* canvas = Canvas();
-    menu->messageParent = canvas->transform();
-    menu->_messageWindow = MessageWindowPrefab();
+// The picture under everything and the title, clear of the banner slot in the corner above it.
+void Backdrop(GameObject* canvas, MainMenuController* menu) {
     engine::Image* background = Picture(canvas, "Background", "Textures/Backgrounds/Menu/menu", {0, 0}, {1920, 1080});
     background->raycastTarget = false;
     background->gameObject()->AddComponent<engine::ScreenFill>()->keepAspect = true;  // no bars on any screen
-    // The title, clear of the banner slot in the corner above it.
     menu->CongratulationText = Label(canvas, "CongratulationText", "", 84, {0, 380}, {1200, 140}, kInk);
     InPortrait(menu->CongratulationText->gameObject(), {0, 560}, {1000, 160});
+}
 
-    // The pack carousel: one big picture button per pack, stepped with the arrows. The row spans
-    // the whole screen, so a card is cut off only by the screen's own edge, and sits in the middle
-    // of the space under the title; the end cards can stand in the middle.
+// The pack carousel: one big picture button per pack, stepped with the arrows. The row spans
+// the whole screen, so a card is cut off only by the screen's own edge, and sits in the middle
+// of the space under the title; the end cards can stand in the middle.
+void PackCarousel(GameObject* canvas) {
     constexpr float kRowY = -60;
     GameObject* view = Rect(canvas, "PackScrollView", {0, kRowY}, {1920, 620});
     InPortrait(view, {0, 0});
@@ -73,8 +59,6 @@ void BuildMenuScene(engine::Scene&) {
     GameObject* content = Rect(view, "Content", {-960, 0}, {1920, 600});
     content->transform()->pivot = {0, 0.5f};  // grows to the right from the view's left edge
     auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
-    layout->spacing = engine::Camera::main().portrait() ? kPortraitCardGap : kCardGap;
-    layout->paddingLeft = layout->paddingRight = (1920 - kCardSize) * 0.5f;
     scroll->content = content->transform();
     auto* carousel = view->AddComponent<MenuScrollController>();
     carousel->contentTransform = content->transform();
@@ -84,28 +68,20 @@ void BuildMenuScene(engine::Scene&) {
     // Said in place of the cards when no pack of the list can be played.
     carousel->noPacksText = Label(view, "NoPacksText", "", 56, {0, 0}, {1400, 300}, kInk);
     carousel->noPacksText->gameObject()->SetActive(false);
-    engine::Handle<MenuScrollController> carouselHandle = carousel;
-    auto shown = std::make_shared<float>(0.0f);  // the position before a change of screen
-    scroll->onValueChanged.AddListener([carouselHandle, shown](engine::Vector2 value) {
-        *shown = value.x;
-        if (carouselHandle) carouselHandle->CheckScrollEnds();
-    });
+    auto* row = view->AddComponent<CarouselLayout>();
+    row->cardSize = kCardSize;
+    row->cardGap = kCardGap;
+    row->portraitCardGap = kPortraitCardGap;
+    row->scroll = scroll;
+    row->layout = layout;
+    row->carousel = carousel;
+    row->SetRow(1920);
     auto* fill = view->AddComponent<engine::ScreenFill>();
     fill->fillHeight = false;
     fill->portraitBase = engine::Vector2{1080, 620};  // so a turn lays the row out again
-    engine::Handle<engine::Transform> contentHandle = content->transform();
-    engine::Handle<engine::HorizontalLayoutGroup> layoutHandle = layout;
-    engine::Handle<engine::ScrollRect> scrollHandle = scroll;
-    fill->onResized.AddListener([contentHandle, layoutHandle, scrollHandle, shown](engine::Vector2 size) {
-        if (!contentHandle || !layoutHandle || !scrollHandle) return;
-        const float keep = *shown;
-        layoutHandle->paddingLeft = layoutHandle->paddingRight = (size.x - kCardSize) * 0.5f;
-        // The card in the middle stays there: a cell's normalised place does not depend on the gap.
-        layoutHandle->spacing = engine::Camera::main().portrait() ? kPortraitCardGap : kCardGap;
-        layoutHandle->LayoutNow();
-        contentHandle->localPosition.x = -size.x * 0.5f;
-        scrollHandle->SetHorizontalNormalizedPosition(keep);
-    });
+    row->Connect(*fill);
+
+    engine::Handle<MenuScrollController> carouselHandle = carousel;
     const float arrowX = kCardSize * 0.5f + (kCardGap - 160) * 0.5f + 80;  // in the gap beside the middle card
     engine::Button* left = PictureButton(canvas, "LeftArrowButton", "Textures/UI/arrow_left", {-arrowX, kRowY}, {160, 160},
                                          [carouselHandle] { if (carouselHandle) carouselHandle->Scroll(-1); });
@@ -116,10 +92,12 @@ void BuildMenuScene(engine::Scene&) {
     carousel->LeftArrowButton = left->gameObject();
     carousel->RightArrowButton = right->gameObject();
     left->gameObject()->SetActive(false);  // the view opens at its left end
+}
 
-    // The more-games button: our own picture and link until the promotion client has applied an
-    // answer, then the promotion's; the caption beside it comes with the promotion.
-    // Below the cards' row, in the corner: never on a card however far the row has moved.
+// The more-games button: our own picture and link until the promotion client has applied an
+// answer, then the promotion's; the caption beside it comes with the promotion.
+// Below the cards' row, in the corner: never on a card however far the row has moved.
+void MoreGamesCorner(GameObject* canvas, MainMenuController* menu) {
     GameObject* moreGames = Rect(canvas, "MoreGamesButton", {-810, -450}, {150, 150});
     auto* moreGamesImage = moreGames->AddComponent<engine::Image>();
     moreGamesImage->sprite = engine::Resources::LoadSprite("Textures/UI/more_games");
@@ -137,8 +115,11 @@ void BuildMenuScene(engine::Scene&) {
     moreGamesButton->_enambleOnLoad = menu->_moregameText->gameObject();
     menu->MoreGamesText = Label(canvas, "MoreGamesCaption", "", 42, {-800, -530}, {320, 70}, kInk);
     menu->MoreGamesText->gameObject()->SetActive(false);
+}
 
-    // The settings panel: sound switch, rate, privacy.
+// The settings panel (sound switch, rate, privacy) and the button in the corner that opens it.
+void Settings(GameObject* canvas, MainMenuController* menu) {
+    engine::Handle<MainMenuController> menuHandle = menu;
     GameObject* settingsPanel = Rect(canvas, "SettingsPanel", {0, 0}, {1920, 1080});
     Veil(settingsPanel, 0.45f);
     InPortrait(Picture(settingsPanel, "Panel", "Textures/UI/panel", {0, 0}, {1100, 760})->gameObject(), {0, 0}, {1040, 900});
@@ -167,8 +148,10 @@ void BuildMenuScene(engine::Scene&) {
         });
     KeepToScreen(settingsButton->gameObject(), {1, 1});
     InPortrait(settingsButton->gameObject(), {440, 860}, {}, {1, 1});
+}
 
-    // The loading panel, shown by Play while the level loads.
+// The loading panel, shown by Play while the level loads.
+GameObject* LoadingPanel(GameObject* canvas, MainMenuController* menu) {
     GameObject* loading = Rect(canvas, "LoadingPanel", {0, 0}, {1920, 1080});
     loading->AddComponent<engine::Image>()->sprite = engine::Resources::LoadSprite("Textures/UI/loading");
     loading->AddComponent<engine::ScreenFill>()->keepAspect = true;
@@ -176,8 +159,11 @@ void BuildMenuScene(engine::Scene&) {
     InPortrait(menu->LoadingText->gameObject(), {0, 0}, {900, 160});
     menu->LoadingPanel = loading;
     loading->SetActive(false);
+    return loading;
+}
 
-    // The exit dialog, opened by the back key.
+// The exit dialog, opened by the back key (heard on the menu's object).
+void ExitDialog(GameObject* canvas, GameObject* menuObject, GameObject* loading) {
     GameObject* exitPanel = Rect(canvas, "ExitWindow", {0, 0}, {1920, 1080});
     Veil(exitPanel, 0.55f);
     Picture(exitPanel, "Panel", "Textures/UI/panel", {0, 0}, {1000, 600});
@@ -199,6 +185,28 @@ void BuildMenuScene(engine::Scene&) {
         if (!exitObject->activeSelf()) exitObject->SetActive(true);
         else if (auto* window = exitObject->GetComponent<ExitWindow>()) window->ClickClose();
     });
+}
+}  // namespace
+
+void BuildMenuScene(engine::Scene&) {
+    SoundController(true);
+    // The banner slot, in the top-left corner where only the sky is. Made before the menu
+    // controller, so the strip's request for a banner comes before the menu hides it.
+    GameObject* banner = BannerStrip(Canvas("BannerCanvas"), {-690, 500}, {520, 81}, true);
+    KeepToScreen(banner, {-1, 1});
+    InPortrait(banner, {-250, 920}, {}, {0, 1});
+    GameObject* menuObject = GameObject::Create("MainMenuController");
+    auto* menu = menuObject->AddComponent<MainMenuController>();
+
+    GameObject* canvas = Canvas();
+    menu->messageParent = canvas->transform();
+    menu->_messageWindow = MessageWindowPrefab();
+    Backdrop(canvas, menu);
+    PackCarousel(canvas);
+    MoreGamesCorner(canvas, menu);
+    Settings(canvas, menu);
+    GameObject* loading = LoadingPanel(canvas, menu);
+    ExitDialog(canvas, menuObject, loading);
 
     // The parental gate, over everything else.
     ParentalGate gate = BuildParentalGate();
