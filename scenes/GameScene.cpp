@@ -134,15 +134,8 @@ engine::AnimatorControllerRef HandAnimator() {
     return controller;
 }
 
-}  // namespace
-
-void BuildGameScene(engine::Scene&) {
-    SoundController(false);
-    GameObject* controllerObject = GameObject::Create("GameController");
-    auto* game = controllerObject->AddComponent<GameController>();
-    engine::Handle<GameController> gameHandle = game;
-
-    GameObject* canvas = Canvas();
+// The level's picture (the controller deals it) and the tray the pictures wait in.
+void Backdrop(GameObject* canvas, GameController* game) {
     engine::Image* background = Picture(canvas, "Background", "", {0, 0}, {1920, 1080});
     background->raycastTarget = false;
     background->gameObject()->AddComponent<engine::ScreenFill>()->keepAspect = true;  // no bars on any screen
@@ -154,8 +147,9 @@ void BuildGameScene(engine::Scene&) {
     // Upright, the tray reaches from under the areas to below the bottom of the tallest phone.
     trayFill->portraitBase = Vector2{1080, 1500};
     InPortrait(tray->gameObject(), {0, 100 - 750});
-    const LevelLayout::Arrangement landscape = LandscapeLevel();
+}
 
+void StencilAreas(GameObject* canvas, GameController* game, const LevelLayout::Arrangement& landscape) {
     GameObject* areas = Rect(canvas, "StencilAreas", {0, 0}, {1920, 1080});
     for (int j = 0; j < kItems; ++j) {
         GameObject* area = Rect(areas, "Area" + std::to_string(j + 1), landscape.areas[j], landscape.areaSize);
@@ -170,7 +164,9 @@ void BuildGameScene(engine::Scene&) {
         stencil->gameObject()->AddComponent<StencilController>()->starsPrefab = StarsPrefab();
         game->stencilObjects.push_back(stencil->gameObject());
     }
+}
 
+void TrayItems(GameObject* canvas, GameController* game, const LevelLayout::Arrangement& landscape) {
     GameObject* items = Rect(canvas, "Tray Items", {0, 0}, {1920, 1080});
     for (int j = 0; j < kItems; ++j) {
         GameObject* itemObject = Rect(items, "Item" + std::to_string(j + 1), landscape.slots[j], landscape.itemSize);
@@ -182,8 +178,10 @@ void BuildGameScene(engine::Scene&) {
         animator->cullingMode = engine::AnimatorCullingMode::CullCompletely;
         game->itemsObjects.push_back(itemObject);
     }
+}
 
-    // Balloons are released across the whole width; they are made one unit nearer per burst.
+// Balloons are released across the whole width; they are made one unit nearer per burst.
+BalloonGenerator* Balloons(GameObject* canvas, const LevelLayout::Arrangement& landscape) {
     GameObject* generatorObject = Rect(canvas, "BalloonGenerator", landscape.generatorAt, landscape.generatorSize);
     auto* generator = generatorObject->AddComponent<BalloonGenerator>();
     generator->balloonPrefab = BalloonPrefab();
@@ -192,7 +190,12 @@ void BuildGameScene(engine::Scene&) {
     destroyArea->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
     destroyArea->AddComponent<DestroyArea>();
     KeepToScreen(destroyArea, {0, 1});  // above the screen's top, wherever that is: never in view
+    return generator;
+}
 
+// Home and restart in the top-left corner, and the next button for the end of the level.
+void LevelButtons(GameObject* canvas, GameController* game) {
+    engine::Handle<GameController> gameHandle = game;
     GameObject* buttons = Rect(canvas, "Buttons", {0, 0}, {1920, 1080});
     engine::Button* home = PictureButton(buttons, "HomeButton", "Textures/UI/button_home", {-850, 460}, {140, 140}, [gameHandle] {
         if (gameHandle) gameHandle->GoHome();
@@ -214,6 +217,33 @@ void BuildGameScene(engine::Scene&) {
     InPortrait(next->gameObject(), {0, kPortraitTrayY});
     game->nextButton = next->gameObject();
     next->gameObject()->SetActive(false);
+}
+
+// The hand that shows a child where a picture goes.
+void HelpHand(GameObject* canvas) {
+    engine::Image* hand = Picture(canvas, "HelpHand", "Textures/UI/hand", {0, 0}, {180, 180});
+    hand->raycastTarget = false;
+    hand->transform()->pivot = {0.5f, 1.0f - 8.0f / 180.0f};  // the fingertip
+    hand->SetEnabled(false);
+    hand->gameObject()->AddComponent<engine::Animator>()->controller = HandAnimator();
+    hand->gameObject()->AddComponent<HelpHandController>();
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene&) {
+    SoundController(false);
+    GameObject* controllerObject = GameObject::Create("GameController");
+    auto* game = controllerObject->AddComponent<GameController>();
+    engine::Handle<GameController> gameHandle = game;
+
+    GameObject* canvas = Canvas();
+    Backdrop(canvas, game);
+    const LevelLayout::Arrangement landscape = LandscapeLevel();
+    StencilAreas(canvas, game, landscape);
+    TrayItems(canvas, game, landscape);
+    BalloonGenerator* generator = Balloons(canvas, landscape);
+    LevelButtons(canvas, game);
 
     // The banner slot: the top-right corner, beyond the reach of every stencil area.
     // Upright, the slot takes the top row beside the two buttons.
@@ -226,12 +256,7 @@ void BuildGameScene(engine::Scene&) {
     layout->generator = generator;
     layout->Apply();
 
-    engine::Image* hand = Picture(canvas, "HelpHand", "Textures/UI/hand", {0, 0}, {180, 180});
-    hand->raycastTarget = false;
-    hand->transform()->pivot = {0.5f, 1.0f - 8.0f / 180.0f};  // the fingertip
-    hand->SetEnabled(false);
-    hand->gameObject()->AddComponent<engine::Animator>()->controller = HandAnimator();
-    hand->gameObject()->AddComponent<HelpHandController>();
+    HelpHand(canvas);
 
     controllerObject->AddComponent<BackKeyListener>()->onBack.AddListener([gameHandle] {
         if (gameHandle) gameHandle->GoHome();
