@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/device/EnUs.h"
 
+TestWindow::State TestWindow::_state;
+
 void TestWindow::Ini() {
     if (_subscription) return;
     _subscription = engine::Log::Subscribe(&TestWindow::Func);
@@ -11,7 +13,7 @@ void TestWindow::Ini() {
 
 void TestWindow::Awake() {
     engine::GameObject::DontDestroyOnLoad(gameObject());
-    _instance = this;
+    _state.instance = this;
     Hide(true);
     if (_clear) _clear->onClick.AddListener([] { Clear(); });
     engine::Handle<TestWindow> self = this;
@@ -21,7 +23,7 @@ void TestWindow::Awake() {
 }
 
 void TestWindow::OnDestroy() {
-    if (_instance == this) _instance.Reset();
+    if (_state.instance == this) _state.instance.Reset();
 }
 
 void TestWindow::Func(const std::string& condition, const std::string& stce, engine::LogType type) {
@@ -41,12 +43,12 @@ std::string TestWindow::ChangeColor(const std::string& val, engine::LogType type
 }
 
 void TestWindow::AppendToWindow(const std::string& line) {
-    TestWindow* window = _instance.Get();
+    TestWindow* window = _state.instance.Get();
     if (!window) return;  // no window yet: the line is dropped
-    ++_currCount;
-    if (_currCount > _max) {
+    ++_state.currCount;
+    if (_state.currCount > _state.max) {
         if (window->_main) window->_main->text.clear();
-        _currCount = 0;
+        _state.currCount = 0;
     }
     if (window->_main) window->_main->text += line;
 }
@@ -59,15 +61,15 @@ void TestWindow::Add(const std::string& str, engine::LogType type) { AppendToWin
 void TestWindow::Add(const std::string& str) { AppendToWindow(str); }
 
 void TestWindow::AddText(const std::string& val) {
-    if (!_instance)
+    if (!_state.instance)
         engine::Log::Info(val);
     else
         AddLine(val, engine::LogType::Log);
 }
 
 void TestWindow::Hide(bool val) {
-    _isHide = val;
-    TestWindow* window = _instance.Get();
+    _state.isHide = val;
+    TestWindow* window = _state.instance.Get();
     if (!window) return;
     if (window->_main) window->_main->gameObject()->SetActive(!val);
     if (window->_clear) window->_clear->gameObject()->SetActive(!val);
@@ -77,15 +79,10 @@ void TestWindow::Hide(bool val) {
             label->text = val ? "hide" : "show";
 }
 
-void TestWindow::ClickHide() { Hide(!_isHide); }
+void TestWindow::ClickHide() { Hide(!_state.isHide); }
 
 void TestWindow::Clear() {
-    if (TestWindow* window = _instance.Get(); window && window->_main) window->_main->text.clear();
+    if (TestWindow* window = _state.instance.Get(); window && window->_main) window->_main->text.clear();
 }
 
-void TestWindow::ResetForTests() {
-    _isHide = true;
-    _instance.Reset();
-    _currCount = 0;
-    _max = 200;
-}
+void TestWindow::ResetForTests() { _state = State{}; }

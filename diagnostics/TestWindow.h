@@ -3,7 +3,7 @@
 // log's information, error and exception messages (Ini), and once its window exists it shows
 // them as time-stamped, coloured lines in a scrolling text, over the game. It starts hidden; a
 // toggle shows and hides it, a clear button empties it, and it empties itself when more than
-// _max lines have come, so its text never grows without bound. One window per process, kept
+// max lines have come, so its text never grows without bound. One window per process, kept
 // across scene loads.
 #include <string>
 
@@ -29,11 +29,11 @@ public:
     static void Add(const std::string& str, engine::LogType type);
     static void Add(const std::string& str);
 
-    static bool isHide() { return _isHide; }
-    static int currCount() { return _currCount; }
-    static engine::Handle<TestWindow> instance() { return _instance; }
+    static bool isHide() { return _state.isHide; }
+    static int currCount() { return _state.currCount; }
+    static engine::Handle<TestWindow> instance() { return _state.instance; }
     static void ResetForTests();
-    static void ResetCountForBench(int count) { _currCount = count; }
+    static void ResetCountForBench(int count) { _state.currCount = count; }
 
 protected:
     void Awake() override;
@@ -44,9 +44,15 @@ private:
     static std::string ChangeColor(const std::string& val, engine::LogType type);
     static void AppendToWindow(const std::string& line);
 
-    static inline bool _isHide = true;
-    static inline engine::Handle<TestWindow> _instance;
-    static inline int _currCount = 0;
-    static inline int _max = 200;
+    // The window's class-wide state, in one record: ResetForTests replaces it. (Defined in the
+    // .cpp: GCC refuses a nested record with member initialisers in an inline member.)
+    struct State {
+        bool isHide = true;
+        engine::Handle<TestWindow> instance;
+        int currCount = 0;
+        int max = 200;
+    };
+    static State _state;
+    // The log subscription Ini makes, once for the process: kept across resets.
     static inline int _subscription = 0;
 };
