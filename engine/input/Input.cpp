@@ -4,21 +4,18 @@
 
 namespace engine {
 
-bool Input::GetKeyDown(KeyCode key) { return _down.count(key) != 0; }
+bool Input::GetKeyDown(KeyCode key) { return _state.down.count(key) != 0; }
 void Input::QueueKeyDown(KeyCode key) {
-    _queued.push_back(key);
+    _state.queued.push_back(key);
     Engine::Get().RequestFrame();
 }
 
 void Input::BeginFrame() {
-    _down.clear();
-    for (KeyCode k : _queued) _down.insert(k);
-    _queued.clear();
+    _state.down.clear();
+    for (KeyCode k : _state.queued) _state.down.insert(k);
+    _state.queued.clear();
 }
 
-void Input::Reset() {
-    _queued.clear();
-    _down.clear();
-}
+void Input::Reset() { _state = State{}; }
 
 }  // namespace engine

@@ -20,8 +20,12 @@ public:
     static void Reset();
 
 private:
-    static inline std::vector<KeyCode> _queued;
-    static inline std::set<KeyCode> _down;
+    // The keys, in one record: Reset replaces it.
+    struct State {
+        std::vector<KeyCode> queued;
+        std::set<KeyCode> down;
+    };
+    static inline State _state;
 };
 
 }  // namespace engine
