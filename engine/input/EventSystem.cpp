@@ -109,17 +109,17 @@ EventSystem& EventSystem::Get() {
 }
 
 void EventSystem::QueueDown(int pointerId, Vector2 screen) {
-    _queue.push_back({Kind::Down, pointerId, screen});
+    _input.queue.push_back({Kind::Down, pointerId, screen});
     Engine::Get().RequestFrame();
 }
 
 void EventSystem::QueueMove(int pointerId, Vector2 screen) {
-    _queue.push_back({Kind::Move, pointerId, screen});
+    _input.queue.push_back({Kind::Move, pointerId, screen});
     Engine::Get().RequestFrame();
 }
 
 void EventSystem::QueueUp(int pointerId, Vector2 screen) {
-    _queue.push_back({Kind::Up, pointerId, screen});
+    _input.queue.push_back({Kind::Up, pointerId, screen});
     Engine::Get().RequestFrame();
 }
 
@@ -128,7 +128,7 @@ void EventSystem::Dispatch() {
     NotifyQueuedToRawObservers();
     // Input queued by a handler waits for the next frame.
     std::vector<Raw> queue;
-    queue.swap(_queue);
+    queue.swap(_input.queue);
     for (const Raw& r : queue) {
         switch (r.kind) {
             case Kind::Down: HandleDown(r.id, r.pos); break;
@@ -156,13 +156,12 @@ GameObject* EventSystem::RaycastTopmost(Vector2 screen) const { return RaycastAt
 bool EventSystem::CoversGuiAt(Vector2 screen) const { return RaycastAt(screen).layer > 0; }
 
 bool EventSystem::IsPointerDown(int pointerId) const {
-    auto it = _pointers.find(pointerId);
-    return it != _pointers.end() && it->second.down;
+    auto it = _input.pointers.find(pointerId);
+    return it != _input.pointers.end() && it->second.down;
 }
 
 void EventSystem::Reset() {
-    _queue.clear();
-    _pointers.clear();
+    _input = InputState{};
 }
 
 void EventSystem::Install() {
@@ -210,8 +209,8 @@ void EventSystem::UpdateHover(PointerState& st, Vector2 pos) {
 }
 
 void EventSystem::HandleDown(int id, Vector2 pos) {
-    if (IsPointerDown(id)) HandleUp(id, _pointers[id].data.position);  // a lost release: end the old press first
-    PointerState& st = _pointers[id];
+    if (IsPointerDown(id)) HandleUp(id, _input.pointers[id].data.position);  // a lost release: end the old press first
+    PointerState& st = _input.pointers[id];
     PointerEventData& d = st.data;
     d.pointerId = id;
     d.delta = st.seen ? pos - d.position : Vector2{};
@@ -241,7 +240,7 @@ void EventSystem::HandleDown(int id, Vector2 pos) {
 }
 
 void EventSystem::HandleMove(int id, Vector2 pos) {
-    PointerState& st = _pointers[id];
+    PointerState& st = _input.pointers[id];
     PointerEventData& d = st.data;
     d.pointerId = id;
     d.delta = st.seen ? pos - d.position : Vector2{};
@@ -264,8 +263,8 @@ void EventSystem::HandleMove(int id, Vector2 pos) {
 }
 
 void EventSystem::HandleUp(int id, Vector2 pos) {
-    auto it = _pointers.find(id);
-    if (it == _pointers.end() || !it->second.down) return;
+    auto it = _input.pointers.find(id);
+    if (it == _input.pointers.end() || !it->second.down) return;
     PointerState& st = it->second;
     PointerEventData& d = st.data;
     d.delta = pos - d.position;
@@ -288,7 +287,7 @@ void EventSystem::HandleUp(int id, Vector2 pos) {
         // A lifted finger is nowhere: it leaves what it hovered.
         st.hitNow.Reset();
         UpdateHover(st, pos);
-        _pointers.erase(id);
+        _input.pointers.erase(id);
     } else {
         st.hitNow = RaycastTopmost(pos);
         UpdateHover(st, pos);

@@ -34,7 +34,7 @@ public:
     void QueueUp(int pointerId, Vector2 screen);
     // Dispatches the queued input now (the engine's input phase calls it).
     void Dispatch();
-    bool HasQueuedInput() const { return !_queue.empty(); }
+    bool HasQueuedInput() const { return !_input.queue.empty(); }
 
     // The topmost hittable object under a screen point, or null. What is drawn over the
     // immediate-mode GUI (Component::DrawsOverGUI) is over the scenes, and what is drawn over all
@@ -67,7 +67,7 @@ public:
     }
     void NotifyQueuedToRawObservers() const {
         if (_rawObservers.empty()) return;
-        for (const Raw& r : _queue)
+        for (const Raw& r : _input.queue)
             NotifyRawObservers(r.kind == Kind::Down ? RawKind::Down : r.kind == Kind::Move ? RawKind::Move : RawKind::Up, r.id,
                                r.pos);
     }
@@ -93,10 +93,15 @@ private:
     void HandleUp(int id, Vector2 pos);
     void UpdateHover(PointerState& st, Vector2 pos);
 
-    std::vector<Raw> _queue;
+    // The input not yet dispatched and the pointers' states, in one record: Reset replaces it.
+    // The observers and the engine hook are the wiring, which a reset keeps.
+    struct InputState {
+        std::vector<Raw> queue;
+        std::map<int, PointerState> pointers;
+    };
+    InputState _input;
     std::vector<std::pair<int, RawObserver>> _rawObservers;
     int _nextRawObserver = 1;
-    std::map<int, PointerState> _pointers;
     int _hook = 0;
 };
 
