@@ -14,8 +14,13 @@
 namespace sdk {
 
 namespace {
-bool g_initialised = false;
-int g_initGeneration = 0;  // a reset makes a pending completion void
+// The front end's state, in one record, which a reset replaces; the generation goes on counting
+// across resets, so a completion posted before one is void after it.
+struct State {
+    bool initialised = false;
+    int generation = 0;
+};
+State g_state;
 
 // The result of a load of one kind: none when it fills, else the failure message.
 std::optional<std::string> LoadOutcome(const AdKindSettings& kind, const std::string& unit) {
@@ -27,22 +32,19 @@ std::optional<std::string> LoadOutcome(const AdKindSettings& kind, const std::st
 }  // namespace
 
 namespace internal {
-void ResetMobileAds() {
-    g_initialised = false;
-    ++g_initGeneration;
-}
+void ResetMobileAds() { g_state = State{false, g_state.generation + 1}; }
 }  // namespace internal
 
 void MobileAds::Initialize(std::function<void(InitializationStatus)> completion) {
-    AdNetwork::Post(0, [completion = std::move(completion), generation = g_initGeneration] {
-        if (generation != g_initGeneration) return;
-        g_initialised = true;
+    AdNetwork::Post(0, [completion = std::move(completion), generation = g_state.generation] {
+        if (generation != g_state.generation) return;
+        g_state.initialised = true;
         AdNetwork::Record("ads", "", "", "initialised");
         if (completion) completion(InitializationStatus{});
     });
 }
 
-bool MobileAds::initialised() { return g_initialised; }
+bool MobileAds::initialised() { return g_state.initialised; }
 
 // --- interstitial ---
 
