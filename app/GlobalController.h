@@ -69,6 +69,11 @@ public:
     void SetText(engine::Text* currentText, const std::string& textKey, bool setSize) const;
 
     const std::string& rateUsGameLink() const { return _rateUsGameLink; }
+
+    // A language file's records: read as a whole, or entry by entry when one bad byte spoils the
+    // whole (each entry that does not read named in an error line). False when nothing reads.
+    static bool ReadRecords(const std::string& text, const std::string& path, std::vector<Localisation>& records);
+
     // The name of the language file whose texts are in use ("French" for Localisation/French),
     // which also names the folder of the spoken words; empty when no file could be read.
     const std::string& languageName() const { return _languageName; }
@@ -80,9 +85,6 @@ protected:
 private:
     // Adds the file's texts; false when it is missing or unreadable (said with `consequence`).
     bool ReadLanguageFile(const std::string& path, const std::string& consequence);
-    // The file's records: read as a whole, or entry by entry when one bad byte spoils the whole
-    // (each entry that does not read named in an error line). False when nothing reads.
-    static bool ReadRecords(const std::string& text, const std::string& path, std::vector<Localisation>& records);
     const LocalisationText* Find(const std::string& textKey) const;
     std::string _rateUsGameLink;
     std::string _languageName;

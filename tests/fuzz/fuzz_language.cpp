@@ -1,10 +1,12 @@
-// Fuzz target: a language file as the game reads it (a list of text keys, texts and font sizes),
-// and the colour markup of every text in it.
+// Fuzz target: a language file as the game reads it (a list of text keys, texts and font sizes;
+// entry by entry when the whole does not parse), and the colour markup of every text in it.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/JsonHelper.h"
+#include "app/GlobalController.h"
 #include "app/Localisation.h"
 #include "engine/device/Log.h"
 #include "engine/ui/RichText.h"
@@ -16,7 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const Localisation& record : JsonHelper::getJsonList<Localisation>(text, "Localisation/English")) {
+    std::vector<Localisation> records;
+    (void)GlobalController::ReadRecords(std::string(text), "Localisation/English", records);
+    for (const Localisation& record : records) {
         auto runs = engine::RichText::Parse(record.Value, engine::Color{0, 0, 0, 1});
         std::string joined;
         for (const auto& run : runs) joined += run.text;
