@@ -8,7 +8,7 @@
 //    dragged (the game's own work in the animation frame, drawing included).
 // Medians of three page loads each. Needs build-web/site (scripts/web-build) and the test's npm
 // packages (tests/web).
-//   node bench/bench_web.mjs [--runs N] [--screenshot FILE]
+//   node bench/bench_web.mjs [--runs N] [--link none|fast|slow] [--screenshot FILE]
 import fs from 'node:fs';
 import path from 'node:path';
 import { centre, drag, find, inScene, itemsAndStencils, launch, openGame, serve, siteDir, tap, ui, waitFor } from '../tests/web/lib.mjs';
@@ -65,8 +65,9 @@ async function frameOfALevel(game) {
   return stats.median;
 }
 
+const only = option('--link');
 const frames = [];
-for (const { name, link } of links) {
+for (const { name, link } of links.filter(l => !only || l.name.startsWith({ none: 'no', fast: 'fast', slow: 'slow' }[only]))) {
   const server = await serve(siteDir, { link });
   const painted = [], menus = [], wire = [];
   try {
@@ -96,4 +97,4 @@ for (const { name, link } of links) {
               ` menu shown after median ${median(menus).toFixed(0)} ms (${menus.map(m => m.toFixed(0)).join(', ')});` +
               ` ${kb(median(wire))} on the wire until then (encodings sent: ${encodings})`);
 }
-console.log(`frame of a level while dragging: median ${median(frames).toFixed(2)} ms (${frames.map(f => f.toFixed(2)).join(', ')})`);
+if (frames.length) console.log(`frame of a level while dragging: median ${median(frames).toFixed(2)} ms (${frames.map(f => f.toFixed(2)).join(', ')})`);

@@ -66,7 +66,7 @@ add_custom_target(shadowmatch_site ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${SM_SITE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DWEB=${CMAKE_SOURCE_DIR}/web
           -DICON=${SM_WEB_ICON} -DRSVG=${SM_RSVG_CONVERT} -DSTAGE=${SM_WEB_STAGE} -DWASM_OPT=${SM_WASM_OPT}
           -DBROTLI=${SM_BROTLI} -DGZIP=${SM_GZIP} -P ${CMAKE_SOURCE_DIR}/web/make-site.cmake
-  DEPENDS shadowmatch ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js
+  DEPENDS shadowmatch ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/loader.js ${CMAKE_SOURCE_DIR}/web/sw.js
           ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/make-site.cmake ${SM_WEB_ICON}
           ${SM_WEB_STAGE}/stamp
   COMMENT "site in ${SM_SITE_DIR}")

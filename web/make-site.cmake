@@ -42,16 +42,16 @@ foreach(f ${_game} ${_packs} manifest.webmanifest icon.svg icon-192.png icon-512
   file(SHA1 ${SITE}/${f} _h)
   string(APPEND _digest ${_h})
 endforeach()
-foreach(f ${WEB}/index.html ${WEB}/sw.js)
+foreach(f ${WEB}/index.html ${WEB}/loader.js ${WEB}/sw.js)
   file(SHA1 ${f} _h)
   string(APPEND _digest ${_h})
 endforeach()
 string(SHA1 _version "${_digest}")
 string(SUBSTRING ${_version} 0 12 _version)
 
-# The page: the version, the game's files with their sizes (its progress bar counts the bytes as
-# they are, whatever the encoding on the wire) and the icon drawn in place, so the loading screen
-# needs nothing but the page itself.
+# The page with the icon drawn in place, so the loading screen needs nothing but the page itself;
+# its loader with the version and the game's files with their sizes (its progress bar counts the
+# bytes as they are, whatever the encoding on the wire) and digests.
 set(_files "{")
 set(_list "")
 foreach(f ${_game})
@@ -70,10 +70,12 @@ string(REGEX REPLACE "<!--[^>]*-->" "" _icon "${_icon}")
 string(REGEX REPLACE "\n *" "\n" _icon "${_icon}")
 string(REPLACE "<svg " "<svg aria-hidden=\"true\" " _icon "${_icon}")
 file(READ ${WEB}/index.html _page)
-string(REPLACE "@SM_BUILD@" "${_version}" _page "${_page}")
-string(REPLACE "@SM_FILES@" "${_files}" _page "${_page}")
 string(REPLACE "@SM_ICON@" "${_icon}" _page "${_page}")
 file(CONFIGURE OUTPUT ${SITE}/index.html CONTENT "${_page}" @ONLY)
+file(READ ${WEB}/loader.js _loader)
+string(REPLACE "@SM_BUILD@" "${_version}" _loader "${_loader}")
+string(REPLACE "@SM_FILES@" "${_files}" _loader "${_loader}")
+file(CONFIGURE OUTPUT ${SITE}/loader.js CONTENT "${_loader}" @ONLY)
 file(READ ${WEB}/sw.js _sw)
 string(REPLACE "@SM_BUILD@" "${_version}" _sw "${_sw}")
 string(REPLACE "@SM_FILE_LIST@" "${_list}" _sw "${_sw}")

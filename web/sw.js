@@ -7,7 +7,7 @@
 // starts again, all of it new, should a newer build have taken over while it loaded.
 'use strict';
 const CACHE = 'shadowmatch-@SM_BUILD@';
-const FILES = ['./', 'index.html', @SM_FILE_LIST@, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+const FILES = ['./', 'index.html', 'loader.js', @SM_FILE_LIST@, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
 // Fetched on first need and kept from then on (the speech of one language).
 const ON_DEMAND = /\/voices-[A-Za-z]+\.pack$/;
 

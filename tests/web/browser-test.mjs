@@ -347,11 +347,11 @@ try {
       assert(at >= 0, 'no title in the data');
       data.write('Play again!', at);
       fs.writeFileSync(path.join(copy, 'shadowmatch.data'), data);
-      for (const f of ['index.html', 'sw.js']) {
+      for (const f of ['loader.js', 'sw.js']) {
         const text = fs.readFileSync(path.join(copy, f), 'utf8');
         fs.writeFileSync(path.join(copy, f), text.split(first.build).join(next).split(oldDigest).join(sha(data)));
       }
-      for (const f of ['index.html', 'sw.js', 'shadowmatch.data']) for (const e of ['.br', '.gz']) fs.rmSync(path.join(copy, f + e), { force: true });
+      for (const f of ['loader.js', 'sw.js', 'shadowmatch.data']) for (const e of ['.br', '.gz']) fs.rmSync(path.join(copy, f + e), { force: true });
 
       // The start that finds the new version: the old one whole, or (should the new one have
       // taken over meanwhile) the new one whole.
