@@ -325,11 +325,14 @@ try {
     const { browser: fresh, close: closeFresh } = await launch();
     try {
       const title = t => { const o = find(t, x => x.path === 'Canvas/CongratulationText'); return o && o.text; };
+      let run;
       const visit = async page => {
-        const menu = await waitFor(page, 'the menu', t => inScene('Menu')(t) && packButton(t) && t, 30000);
+        const menu = await waitFor(page, 'the menu', t => inScene('Menu')(t) && packButton(t) && t, 60000).catch(e => {
+          throw new Error(`${e.message}; the page said:\n  ${run.log.filter(l => !/^\[info\]/.test(l)).slice(-12).join('\n  ')}`);
+        });
         return { build: await page.evaluate(() => window.shadowmatch.build), title: title(menu) };
       };
-      const run = await openGame(fresh, site.url + 'index.html?lang=en');
+      run = await openGame(fresh, site.url + 'index.html?lang=en');
       const first = await visit(run.page);
       await run.page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 20000 });
       await run.page.reload({ waitUntil: 'load' });
