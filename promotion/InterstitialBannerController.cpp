@@ -37,7 +37,7 @@ void InterstitialBannerController::PlayInterstitial() {
     Ads::AdsController::HideBanner();
     if (MusicSoundController* sound = MusicSoundController::current.Get()) {
         soundsOn = sound->GetSoundMode() == 1;
-        sound->SoundOff();
+        sound->SoundOff(MusicSoundController::Store::No);
     }
     engine::Handle<InterstitialBannerController> self = this;
     StartRoutine(wait([self] {
@@ -121,7 +121,8 @@ void InterstitialBannerController::Destroy() {
 
 void InterstitialBannerController::OnDestroy() {
     if (soundsOn)
-        if (MusicSoundController* sound = MusicSoundController::current.Get()) sound->SoundOn();
+        if (MusicSoundController* sound = MusicSoundController::current.Get())
+            sound->SoundOn(MusicSoundController::Store::No);
     engine::Time::SetTimeScale(1);
 }
 

@@ -86,10 +86,10 @@ engine::Routine MusicSoundController::Wait(float sec, Action callback) {
     if (callback) callback();
 }
 
-void MusicSoundController::SoundOn() {
+void MusicSoundController::SoundOn(Store store) {
     if (engine::AudioSource* source = currentMusicSoundController.Get()) source->Play();
     _soundMode = 1;
-    engine::Preferences::SetInt(_soundModeVariableName, 1);
+    if (store == Store::Yes) engine::Preferences::SetInt(_soundModeVariableName, 1);
 }
 
 void MusicSoundController::PlayVoice(const std::string& key) {
@@ -118,11 +118,11 @@ void MusicSoundController::PlayPraise() {
     PlayVoice("Praise" + std::to_string(n));
 }
 
-void MusicSoundController::SoundOff() {
+void MusicSoundController::SoundOff(Store store) {
     if (VoicePlayer* voices = VoicePlayer::Find()) voices->Silence();
     if (engine::AudioSource* source = currentMusicSoundController.Get()) source->Stop();
     _soundMode = 0;
-    engine::Preferences::SetInt(_soundModeVariableName, 0);
+    if (store == Store::Yes) engine::Preferences::SetInt(_soundModeVariableName, 0);
 }
 
 void MusicSoundController::Volume(float volume) {

@@ -28,8 +28,12 @@ public:
 
     void PlayGameBackgroundMusic(const std::string& currentGameBackgroundMusic);
     void PlaySound(const std::string& currentSound, Action callback = nullptr);
-    void SoundOn();
-    void SoundOff();
+    // Whether a turn of the switch is stored. The full-screen promotion silences the game only
+    // while it is up and keeps the stored setting as it was: a game killed with the promotion on
+    // the screen must not come back silent at the next launch.
+    enum class Store { Yes, No };
+    void SoundOn(Store store = Store::Yes);
+    void SoundOff(Store store = Store::Yes);
     int GetSoundMode() const { return _soundMode; }
     void Volume(float volume);
     void Pause();

@@ -3,6 +3,7 @@
 #include "ads/AdsController.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Preferences.h"
 #include "engine/io/Resources.h"
 #include "engine/time/Time.h"
 #include "promotion/BannerController.h"
@@ -49,6 +50,26 @@ TEST(InterstitialBannerControllerTest, ItPausesMutesAndFitsTheScreenAndTheCloseB
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(MusicSoundController::current->GetSoundMode(), 1);
     EXPECT_TRUE(Ads::AdsController::bannerRequested());
+}
+
+// The promotion silences the game while it is up but leaves the stored switch alone: a game
+// killed with the promotion on the screen (a parent sweeping it away) started silent next time.
+TEST(InterstitialBannerControllerTest, TheStoredSoundSwitchStaysAsTheParentLeftItWhileThePromotionIsUp) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        PromoWorld p;
+        p.w.EnterMenu();
+        if (on) MusicSoundController::current->SoundOn(); else MusicSoundController::current->SoundOff();
+        InterstitialBannerController* o = Overlay(InterstitialBannerController::ShowFromTemplate(scenes::InterstitialBannerPrefab()));
+        ASSERT_NE(o, nullptr);
+        p.w.world.StepSeconds(1);
+        EXPECT_EQ(MusicSoundController::current->GetSoundMode(), 0);
+        EXPECT_EQ(Preferences::GetInt("soundMode", -1), on ? 1 : 0);
+        o->Destroy();
+        p.w.world.Step();
+        EXPECT_EQ(MusicSoundController::current->GetSoundMode(), on ? 1 : 0);
+        EXPECT_EQ(Preferences::GetInt("soundMode", -1), on ? 1 : 0);
+    }
 }
 
 TEST(InterstitialBannerControllerTest, ATapShowsTheCloseButtonAtOnceOpensTheLinkOnceAndSoundOffStaysOff) {
