@@ -1,7 +1,11 @@
 // A level laid out on either canvas and turned while it is played: what is placed stays placed,
 // what is in the tray stays there, a picture held across the turn goes home.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,4 +154,31 @@ TEST(LevelLayoutTest, ALevelIsPlayedToItsEndUpright) {
     };
     EXPECT_TRUE(w.world.StepUntil([&] { return balloons() > 0; }, 120));
     EXPECT_TRUE(w.world.StepUntil([&] { return w.game().nextButton->activeSelf(); }, 600));
+}
+
+// Every picture of every pack, not only those one deal happens to show, rests in the upright
+// tray at least 90 points on its shorter side: a very tall or very wide drawing is fitted to the
+// tray's box and could come out smaller than a small finger wants.
+TEST(LevelLayoutTest, EveryPictureOfEveryPackIsLargeEnoughInTheUprightTray) {
+    std::ifstream in(std::filesystem::path(SM_SOURCE_DIR) / "assets" / "Data" / "Packs.json");
+    const nlohmann::json packs = nlohmann::json::parse(in)["list"];
+    ASSERT_FALSE(packs.empty());
+    for (const auto& pack : packs) {
+        const std::string name = pack["PackName"];
+        test::GameWorld w;
+        Screen::Set(1170, 2532);
+        Screen::SetDpi(480);
+        std::set<std::string> seen;
+        // A pack's levels show every picture before any comes again, so two deals cover ten.
+        for (int level = 0; level < 2; ++level) {
+            w.EnterLevel(name);
+            const float pointsPerUnit = Camera::main().scale() / 3;
+            for (int j = 0; j < 5; ++j) {
+                const Rect r = w.item(j).itemImageObject->transform()->worldRect();
+                seen.insert(PictureOf(w.item(j)));
+                EXPECT_GE(std::min(r.width, r.height) * pointsPerUnit, 90) << name << ": " << PictureOf(w.item(j));
+            }
+        }
+        EXPECT_GE(seen.size(), 8u) << name;
+    }
 }
