@@ -9,7 +9,9 @@ Every .svg must:
     rasteriser reads (no <style>, style=, class=, <text>, <use>, filters, ...);
   * keep gradients inside <defs> and refer only to gradients it defines.
 Item pictures (under Textures/Items) must also fit the 313 x 246 box that a
-resting item is fitted into.
+resting item is fitted into, and have a width/height between ITEM_MIN_ASPECT
+and ITEM_MAX_ASPECT (a longer picture comes out too small in the upright
+phone tray).
 
 When the textures folder sits in an assets folder with Data/Packs.json and
 Localisation/, every pack of the pack list must also have its pictures (at
@@ -38,6 +40,11 @@ SVG_NS = "http://www.w3.org/2000/svg"
 
 ITEM_MAX_WIDTH = 313
 ITEM_MAX_HEIGHT = 246
+# On an upright phone the tray fits a picture into a 470 x 330 box at about 0.36 points a unit,
+# so one wider or taller than this comes out under 90 points (a child's fingertip) on its shorter
+# side. Padding the box does not help: the drawing has to be more compact.
+ITEM_MIN_ASPECT = 0.78
+ITEM_MAX_ASPECT = 1.85
 
 LANGUAGES = ["English", "French", "German", "Portuguese", "Russian", "Spanish"]
 MIN_PICTURES = 8
@@ -108,6 +115,13 @@ def check_root(root, is_item):
             problems.append("item picture %sx%s does not fit %dx%d"
                             % (root.get("width"), root.get("height"),
                                ITEM_MAX_WIDTH, ITEM_MAX_HEIGHT))
+        aspect = width / height if height > 0 else 0
+        if not ITEM_MIN_ASPECT <= aspect <= ITEM_MAX_ASPECT:
+            problems.append("item picture %sx%s has width/height %.2f, outside %.2f..%.2f: in the "
+                            "upright phone tray its shorter side would come out under 90 points; "
+                            "redraw it more compact (empty margin does not make it larger)"
+                            % (root.get("width"), root.get("height"), aspect,
+                               ITEM_MIN_ASPECT, ITEM_MAX_ASPECT))
     return problems
 
 

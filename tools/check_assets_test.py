@@ -84,6 +84,19 @@ class CheckAssetsTest(unittest.TestCase):
         self.assertIn("ball.svg: the drawing reaches the edge of its box", out)
         self.assertNotIn("stick.svg: the drawing", out)
 
+    def test_a_picture_too_long_for_the_upright_tray_is_refused(self):
+        for width, height, refused in [(300, 100, True), (300, 162, True), (300, 163, False),
+                                       (192, 244, False), (190, 244, True), (120, 240, True)]:
+            with self.subTest(size="%dx%d" % (width, height)):
+                f = self.fixture(dict(SHAPES, stick=svg(
+                    '<rect x="10" y="10" width="%d" height="%d" fill="#33E"/>' % (width - 20, height - 20),
+                    width, height)))
+                code, out = f.check()
+                self.assertEqual(code, 1 if refused else 0, out)
+                self.assertEqual("stick.svg: item picture %dx%d has width/height" % (width, height) in out,
+                                 refused, out)
+                self.assertEqual("upright phone tray" in out, refused, out)
+
     def test_missing_names_cards_and_short_packs_are_refused(self):
         f = self.fixture(SHAPES)
         f.write("Localisation/German.json", '{"list": [{"Variable": "OpenMenuButtonToysText", "Value": "Spielzeug"}]}')
