@@ -8,7 +8,11 @@ if(SM_FUZZ_COVERAGE)
   # Only the engine's libraries, where the parsers are: clang 14 cannot build some
   # coroutine code with both address checks and coverage ("cannot represent a difference across
   # sections"), and the tests and the game's libraries need no coverage.
-  foreach(lib ${SM_ENGINE_LIBS})
+  # The sound library is left out too: it holds no parser, and its device's rest is a routine
+  # that meets the same fault.
+  set(_covered ${SM_ENGINE_LIBS})
+  list(REMOVE_ITEM _covered engine_audio)
+  foreach(lib ${_covered})
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
 endif()
