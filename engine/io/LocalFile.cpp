@@ -75,6 +75,15 @@ bool LocalFile::WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::filesystem::path LocalFile::FreeName(const std::filesystem::path& file, std::string_view suffix) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::filesystem::path name = file;
+        name += std::string(suffix) + std::to_string(n);
+        if (!std::filesystem::exists(name, ec)) return name;
+    }
+}
+
 std::string LocalFile::SizeText(std::size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";

@@ -44,6 +44,10 @@ public:
     // (errno set) when a write fails.
     static bool WriteAll(int fd, std::string_view bytes);
 
+    // The first of <file><suffix>1, <file><suffix>2, ... that does not exist: where a damaged file
+    // is moved aside without destroying an earlier one.
+    static std::filesystem::path FreeName(const std::filesystem::path& file, std::string_view suffix);
+
     // "16 MiB", "256 KiB", "100 bytes".
     static std::string SizeText(std::size_t bytes);
 };

@@ -9,6 +9,7 @@
 
 #include "engine/device/Log.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/LocalFile.h"
 
 namespace engine {
 
@@ -141,12 +142,7 @@ OpenResult TryOpen(const fs::path& file, std::string& error) {
 // what it did; says nothing when there was nothing to move.
 void MoveAside(const fs::path& file) {
     std::error_code ec;
-    fs::path aside;
-    for (int n = 1;; ++n) {
-        aside = file;
-        aside += ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
-    }
+    const fs::path aside = LocalFile::FreeName(file, ".damaged-");
     bool moved = false, removed = false;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         fs::path from = file;

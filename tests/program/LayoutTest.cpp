@@ -136,9 +136,10 @@ void Check(const Layout& layout, const std::string& where) {
     EXPECT_FALSE(t.empty()) << where;
     for (size_t i = 0; i < t.size(); ++i) {
         EXPECT_TRUE(Inside(t[i].rect, screen)) << where << ": " << t[i].name << " off the screen";
-        if (t[i].button && !t[i].scrolled)
+        if (t[i].button && !t[i].scrolled) {
             EXPECT_GE(std::min(t[i].rect.width, t[i].rect.height) * dpPerPixel, 48 - 0.5f)
                 << where << ": " << t[i].name << " " << t[i].rect.width * dpPerPixel << " x " << t[i].rect.height * dpPerPixel << " dp";
+        }
         for (size_t j = i + 1; j < t.size(); ++j) {
             // A button on a button (the close button on the promotion's picture) takes the press itself.
             if (t[i].object && t[j].object && (IsAncestor(t[i].object, t[j].object) || IsAncestor(t[j].object, t[i].object)))

@@ -16,6 +16,7 @@
 
 #include "engine/device/Log.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/LocalFile.h"
 #include "engine/io/Preferences.h"
 
 namespace engine {
@@ -72,12 +73,7 @@ std::optional<std::map<std::string, Value>> Parse(const std::string& text, std::
 
 void MoveAside(const fs::path& file) {
     std::error_code ec;
-    fs::path aside;
-    for (int n = 1;; ++n) {
-        aside = file;
-        aside += ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
-    }
+    const fs::path aside = LocalFile::FreeName(file, ".damaged-");
     fs::rename(file, aside, ec);
     if (!ec) {
         Log::Error("Preferences: the store " + file.string() + " was damaged; moved aside to " + aside.string() +
